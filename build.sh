@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts the program, or builds it and runs every test, on Debian or Ubuntu.
+#   ./build.sh run    install what is missing, build (Release) and start the program
+#   ./build.sh test   install what is missing, build and run every test
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+
+# The system packages, in one place: what building and running the program needs, and what the
+# tests need on top (a real X server with a window manager, and tools to drive and look at it).
+run_packages=(cmake g++ make qt6-base-dev fonts-liberation2)
+test_packages=(xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick)
+
+install_missing() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+            || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Installing ${missing[*]}"
+    "${sudo[@]}" apt-get update
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+case "${1:-}" in
+run)
+    install_missing "${run_packages[@]}"
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    cmake --build build/release -j "$jobs"
+    exec build/release/window/statuscodes
+    ;;
+test)
+    install_missing "${run_packages[@]}" "${test_packages[@]}"
+    cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
+    cmake --build build/test -j "$jobs"
+    ctest --test-dir build/test --output-on-failure -j "$jobs"
+    ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,243 @@
+// The status tables and the pick handler, seen through a fake window.
+#include "selection.h"
+#include "selectionview.h"
+#include "statustables.h"
+
+#include <QStringList>
+#include <QTest>
+
+#include <limits>
+
+using namespace Status;
+
+namespace {
+
+// Answers the handler like the window does, from texts it holds, and records what is asked.
+class FakeView : public SelectionView
+{
+public:
+    FakeView()
+    {
+        for (const StatusGroup &group : groups)
+            captions << group.caption.toString();
+        for (const StatusCategory &category : categories)
+            entries << category.entry.toString();
+    }
+
+    QString resultText() const override { return text; }
+    void setResultText(const QString &value) override
+    {
+        text = value;
+        writes << value;
+    }
+    QString groupCaption(int label) const override
+    {
+        captionReads << label;
+        if (label < 1 || label > captions.size()) {
+            outOfBounds = true;
+            return QString();
+        }
+        return captions[label - 1];
+    }
+    QString categoryEntry(int index) const override
+    {
+        entryReads << index;
+        if (index < 0 || index >= entries.size()) {
+            outOfBounds = true;
+            return QString();
+        }
+        return entries[index];
+    }
+
+    QString text = QStringLiteral("reading text\r\n");
+    QStringList captions;
+    QStringList entries;
+    QStringList writes;
+    mutable QList<int> captionReads;
+    mutable QList<int> entryReads;
+    mutable bool outOfBounds = false;
+};
+
+} // namespace
+
+class TestStatus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pickShowsGroupAndEntry_data();
+    void pickShowsGroupAndEntry();
+    void outOfRangeIndexLeavesBoxEmpty();
+    void textsAreReadFromTheWindowAtEveryPick();
+    void picksNeverAccumulate();
+
+    void categoryEntriesKeepTheirBlanks_data();
+    void categoryEntriesKeepTheirBlanks();
+    void groupCaptionsStartWithABlank();
+    void optionCategoryAndCaptionNameTheSameCode();
+    void groupsHoldTheirCodes();
+    void dataDeficientIsReachedByNoOption();
+};
+
+void TestStatus::pickShowsGroupAndEntry_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("writes");
+
+    const QString ex = QStringLiteral(" Изчезнал\r\n");
+    const QString th = QStringLiteral(" Застрашен\r\n");
+    const QString nt = QStringLiteral(" Незастрашен\r\n");
+    auto steps = [](const QString &group, const QString &entry) {
+        return QStringList {QString(), group, group + entry + QStringLiteral("\r\n")};
+    };
+    QTest::newRow("EX") << 0 << steps(ex, QStringLiteral("Изчезнал (EX/Extinct) "));
+    QTest::newRow("EW") << 1
+                        << steps(ex,
+                                 QStringLiteral("Изчезнал в природата (EW/Extinct in the Wild) "));
+    QTest::newRow("CR") << 2
+                        << steps(th,
+                                 QStringLiteral("Критично застрашен (CR/Critically Endangered) "));
+    QTest::newRow("EN") << 3 << steps(th, QStringLiteral("Застрашен (EN/Endangered) "));
+    QTest::newRow("VU") << 4 << steps(th, QStringLiteral("Уязвим (VU/Vulnerable) "));
+    QTest::newRow("NT") << 5
+                        << steps(nt, QStringLiteral("Потенциално застрашен (NT/Near Threatened) "));
+    QTest::newRow("LC") << 6 << steps(nt, QStringLiteral("Незастрашен (LC/Least Concern) "));
+    // No button delivers 7: without a group only the entry line is written.
+    QTest::newRow("DD") << 7
+                        << QStringList {
+                               QString(),
+                               QStringLiteral("Недостатъчно проучен (DD/Data Deficient)\r\n")};
+}
+
+void TestStatus::pickShowsGroupAndEntry()
+{
+    QFETCH(int, index);
+    QFETCH(QStringList, writes);
+
+    FakeView view;
+    Option1_Click(view, qint16(index));
+
+    QCOMPARE(view.writes, writes);
+    QCOMPARE(view.text, writes.last());
+    QVERIFY(!view.outOfBounds);
+}
+
+void TestStatus::outOfRangeIndexLeavesBoxEmpty()
+{
+    for (int index = std::numeric_limits<qint16>::min();
+         index <= std::numeric_limits<qint16>::max(); ++index) {
+        if (index >= 0 && index <= 7)
+            continue;
+        FakeView view;
+        Option1_Click(view, qint16(index));
+        if (view.writes != QStringList {QString()} || !view.captionReads.isEmpty()
+            || !view.entryReads.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("index %1: writes %2, caption reads %3, entry reads %4")
+                                 .arg(index)
+                                 .arg(view.writes.size())
+                                 .arg(view.captionReads.size())
+                                 .arg(view.entryReads.size())));
+    }
+}
+
+void TestStatus::textsAreReadFromTheWindowAtEveryPick()
+{
+    FakeView view;
+    view.captions[1] = QStringLiteral("group two");
+    view.entries[3] = QStringLiteral("entry three");
+    Option1_Click(view, 3);
+    QCOMPARE(view.text, QStringLiteral("group two\r\nentry three\r\n"));
+
+    view.captions[1] = QStringLiteral("renamed group");
+    view.entries[3] = QStringLiteral("renamed entry");
+    Option1_Click(view, 3);
+    QCOMPARE(view.text, QStringLiteral("renamed group\r\nrenamed entry\r\n"));
+    QCOMPARE(view.captionReads, (QList<int> {2, 2}));
+    QCOMPARE(view.entryReads, (QList<int> {3, 3}));
+}
+
+void TestStatus::picksNeverAccumulate()
+{
+    FakeView view;
+    const int picks[] = {3, 0, 6, 6, 2, 5, 1, 4, 3};
+    for (int index : picks) {
+        Option1_Click(view, qint16(index));
+        const QString expected = view.captions[codes[index].groupLabel - 1] + QStringLiteral("\r\n")
+            + view.entries[index] + QStringLiteral("\r\n");
+        QCOMPARE(view.text, expected);
+    }
+}
+
+void TestStatus::categoryEntriesKeepTheirBlanks_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("trailingBlank");
+
+    QTest::newRow("EX") << 0 << "EX" << 22 << true;
+    QTest::newRow("EW") << 1 << "EW" << 46 << true;
+    QTest::newRow("CR") << 2 << "CR" << 46 << true;
+    QTest::newRow("EN") << 3 << "EN" << 26 << true;
+    QTest::newRow("VU") << 4 << "VU" << 23 << true;
+    QTest::newRow("NT") << 5 << "NT" << 43 << true;
+    QTest::newRow("LC") << 6 << "LC" << 31 << true;
+    QTest::newRow("DD") << 7 << "DD" << 40 << false;
+}
+
+void TestStatus::categoryEntriesKeepTheirBlanks()
+{
+    QFETCH(int, index);
+    QFETCH(QString, code);
+    QFETCH(int, length);
+    QFETCH(bool, trailingBlank);
+
+    const QStringView entry = categories[index].entry;
+    QCOMPARE(entry.size(), length);
+    QCOMPARE(entry.endsWith(u' '), trailingBlank);
+    QCOMPARE(entry.endsWith(u')'), !trailingBlank);
+    // The Bulgarian name stands apart from the parenthesis, which opens with the code.
+    QVERIFY2(entry.contains(QStringLiteral(" (") + code + u'/'), qPrintable(entry.toString()));
+    QVERIFY(!entry.contains(u"  "));
+}
+
+void TestStatus::groupCaptionsStartWithABlank()
+{
+    QCOMPARE(groups.size(), 3u);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        QCOMPARE(groups[i].label, int(i) + 1);
+        QVERIFY(groups[i].caption.startsWith(u' '));
+        QVERIFY(!groups[i].caption.startsWith(u"  "));
+    }
+}
+
+void TestStatus::optionCategoryAndCaptionNameTheSameCode()
+{
+    QCOMPARE(categories.size(), codes.size() + 1);
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        QCOMPARE(codes[i].category, int(i));
+        QCOMPARE(codes[i].caption.size(), 2);
+        const QString marker = u'(' + codes[i].caption.toString() + u'/';
+        QVERIFY2(categories[i].entry.contains(marker), qPrintable(marker));
+    }
+}
+
+void TestStatus::groupsHoldTheirCodes()
+{
+    const int expected[] = {1, 1, 2, 2, 2, 3, 3};
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        QCOMPARE(codes[i].groupLabel, expected[i]);
+        QCOMPARE(groupLabelOf(int(i)), std::optional<int>(expected[i]));
+    }
+    QCOMPARE(groupLabelOf(7), std::nullopt);
+    QCOMPARE(groupLabelOf(-1), std::nullopt);
+}
+
+void TestStatus::dataDeficientIsReachedByNoOption()
+{
+    for (const StatusCode &code : codes)
+        QVERIFY(!categories[code.category].entry.contains(u"(DD/"));
+}
+
+QTEST_APPLESS_MAIN(TestStatus)
+#include "tst_status.moc"

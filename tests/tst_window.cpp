@@ -1,0 +1,391 @@
+// The window as the user meets it, on Qt's offscreen platform: its controls, their look, the
+// keyboard and the picks.
+#include "statusform.h"
+#include "statustables.h"
+#include "textbox.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+
+namespace {
+
+const QString crLf = QStringLiteral("\r\n");
+
+QString expectedResult(int option)
+{
+    return Status::groups[Status::codes[option].groupLabel - 1].caption.toString() + crLf
+        + Status::categories[option].entry.toString() + crLf;
+}
+
+QString colourName(QRgb rgb)
+{
+    return QColor(rgb).name();
+}
+
+} // namespace
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void windowIsFixedWithCloseButtonOnly();
+    void controlsSitWhereDesigned_data();
+    void controlsSitWhereDesigned();
+    void onlyDesignedControlsAreShown();
+    void hiddenListHoldsCategoriesInOrder();
+    void textBoxIsReadOnlyAndWraps();
+    void focusStartsInTextBoxAndFollowsTabOrder();
+    void coloursInPaletteAndPixels();
+    void optionOverlapsItsGroupLabel();
+    void pickByMouseShowsGroupAndEntry_data();
+    void pickByMouseShowsGroupAndEntry();
+    void pickByKeyboardShowsGroupAndEntry();
+    void pickingTheSelectedButtonAgainShowsTheSameLines();
+    void resultKeepsCrLfAndShowsEmptyThirdLine();
+    void typingLeavesTextUntouched();
+    void textCanBeSelectedAndCopied();
+    void fontHasEveryCharacterShown();
+
+private:
+    template<typename T> T *control(const QString &name) const
+    {
+        auto *widget = m_form->findChild<T *>(name);
+        if (!widget)
+            qFatal("no control %s", qPrintable(name));
+        return widget;
+    }
+    QRadioButton *option(int index) const
+    {
+        return control<QRadioButton>(QStringLiteral("Option1(%1)").arg(index));
+    }
+    TextBox *resultBox() const { return control<TextBox>(QStringLiteral("Text1(0)")); }
+
+    StatusForm *m_form = nullptr;
+};
+
+void TestWindow::init()
+{
+    m_form = new StatusForm;
+    m_form->show();
+    QApplication::setActiveWindow(m_form);
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+}
+
+void TestWindow::cleanup()
+{
+    delete m_form;
+    m_form = nullptr;
+}
+
+void TestWindow::windowIsFixedWithCloseButtonOnly()
+{
+    QCOMPARE(m_form->size(), QSize(461, 322));
+    QCOMPARE(m_form->minimumSize(), QSize(461, 322));
+    QCOMPARE(m_form->maximumSize(), QSize(461, 322));
+    const Qt::WindowFlags flags = m_form->windowFlags();
+    QVERIFY(m_form->isWindow());
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::Tool));
+    QVERIFY(
+        m_form->windowTitle().startsWith(QStringLiteral("www.iucnredlist.org  Биология")));
+    const QRect screen = m_form->screen()->availableGeometry();
+    QVERIFY2(qAbs(m_form->geometry().center().x() - screen.center().x()) <= 1
+                 && qAbs(m_form->geometry().center().y() - screen.center().y()) <= 1,
+             "the window is not centred on the screen");
+}
+
+void TestWindow::controlsSitWhereDesigned_data()
+{
+    QTest::addColumn<QRect>("twips");
+    QTest::newRow("Text1(0)") << QRect(120, 2880, 6735, 1815);
+    QTest::newRow("Text1(1)") << QRect(600, 3240, 6735, 1815);
+    QTest::newRow("Label1(0)") << QRect(960, 0, 4575, 375);
+    QTest::newRow("Picture1") << QRect(1800, 720, 2925, 495);
+    QTest::newRow("Option1(0)") << QRect(120, 1680, 855, 285);
+    QTest::newRow("Option1(1)") << QRect(120, 2040, 855, 285);
+    QTest::newRow("Option1(2)") << QRect(2400, 1680, 735, 285);
+    QTest::newRow("Option1(3)") << QRect(2400, 2040, 735, 285);
+    QTest::newRow("Option1(4)") << QRect(2400, 2400, 735, 285);
+    QTest::newRow("Option1(5)") << QRect(4440, 1680, 735, 285);
+    QTest::newRow("Option1(6)") << QRect(4440, 2040, 735, 285);
+    QTest::newRow("Label1(1)") << QRect(120, 1320, 1695, 375);
+    QTest::newRow("Label1(2)") << QRect(2400, 1320, 1695, 375);
+    QTest::newRow("Label1(3)") << QRect(4440, 1320, 1695, 375);
+    QTest::newRow("List1(0)") << QRect(5520, 1920, 1215, 630);
+}
+
+void TestWindow::controlsSitWhereDesigned()
+{
+    QFETCH(QRect, twips);
+    const QWidget *widget = control<QWidget>(QString::fromLatin1(QTest::currentDataTag()));
+    QCOMPARE(widget->parentWidget(), m_form);
+    QCOMPARE(widget->geometry(),
+             QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+}
+
+void TestWindow::onlyDesignedControlsAreShown()
+{
+    const QStringList hidden = {QStringLiteral("Text1(1)"), QStringLiteral("List1(0)")};
+    const auto children = m_form->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(children.size(), 15);
+    for (const QWidget *child : children)
+        QVERIFY2(child->isVisible() != hidden.contains(child->objectName()),
+                 qPrintable(child->objectName()));
+}
+
+void TestWindow::hiddenListHoldsCategoriesInOrder()
+{
+    const auto *list = control<QListWidget>(QStringLiteral("List1(0)"));
+    QVERIFY(!list->isSortingEnabled());
+    QCOMPARE(list->count(), 8);
+    for (int i = 0; i < list->count(); ++i)
+        QCOMPARE(list->item(i)->text(), Status::categories[i].entry.toString());
+}
+
+void TestWindow::textBoxIsReadOnlyAndWraps()
+{
+    for (const QString &name : {QStringLiteral("Text1(0)"), QStringLiteral("Text1(1)")}) {
+        const auto *box = control<TextBox>(name);
+        QVERIFY(box->isReadOnly());
+        QVERIFY(box->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+        QVERIFY(box->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+        QVERIFY(!box->textInteractionFlags().testFlag(Qt::TextEditable));
+        QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(box->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(box->frameShadow(), QFrame::Sunken);
+        QVERIFY(box->tabChangesFocus());
+    }
+    QCOMPARE(resultBox()->text(), QString());
+}
+
+void TestWindow::focusStartsInTextBoxAndFollowsTabOrder()
+{
+    TextBox *box = resultBox();
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(box->textCursor().position(), 0);
+    QVERIFY(!box->textCursor().hasSelection());
+
+    // The option buttons are one tab stop, entered at the picked button, or at the first one
+    // while none is picked; arrow keys move within them.
+    auto tabChain = [] {
+        QStringList chain;
+        for (int step = 0; step < 4; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            chain << QApplication::focusWidget()->objectName();
+        }
+        return chain;
+    };
+    QCOMPARE(tabChain(), QStringList({"Picture1", "Option1(0)", "Text1(0)", "Picture1"}));
+
+    QTest::mouseClick(option(4), Qt::LeftButton, {}, QPoint(8, 9));
+    resultBox()->setFocus();
+    QCOMPARE(tabChain(), QStringList({"Picture1", "Option1(4)", "Text1(0)", "Picture1"}));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Text1(0)"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Option1(4)"));
+}
+
+void TestWindow::coloursInPaletteAndPixels()
+{
+    const QImage shot = m_form->grab().toImage();
+    const QColor systemButtonText = QApplication::palette().color(QPalette::ButtonText);
+
+    QCOMPARE(m_form->palette().color(QPalette::Window), QColor(0xC0C0FF));
+    QCOMPARE(colourName(shot.pixel(10, 60)), QStringLiteral("#c0c0ff"));
+    QCOMPARE(colourName(shot.pixel(455, 180)), QStringLiteral("#c0c0ff"));
+
+    for (int i = 0; i < 4; ++i) {
+        const auto *label = control<QLabel>(QStringLiteral("Label1(%1)").arg(i));
+        QCOMPARE(label->palette().color(QPalette::Window), QColor(0xFFC080));
+        QCOMPARE(label->palette().color(QPalette::WindowText), systemButtonText);
+        QCOMPARE(label->alignment(), Qt::AlignHCenter | Qt::AlignTop);
+        QCOMPARE(label->frameShape(), QFrame::NoFrame);
+        const QRect area = label->geometry();
+        // Left edge and bottom row are clear of the centred caption.
+        QCOMPARE(colourName(shot.pixel(area.left() + 1, area.top() + 1)),
+                 QStringLiteral("#ffc080"));
+        QCOMPARE(colourName(shot.pixel(area.left() + 2, area.bottom() - 1)),
+                 QStringLiteral("#ffc080"));
+    }
+
+    for (int i = 0; i < 7; ++i) {
+        const QRadioButton *button = option(i);
+        const Status::Rgb rgb = Status::codes[i].colour;
+        const QColor designed(rgb.red, rgb.green, rgb.blue);
+        QCOMPARE(button->palette().color(button->backgroundRole()), designed);
+        QCOMPARE(button->palette().color(QPalette::WindowText), systemButtonText);
+        const QRect area = button->geometry();
+        for (const QPoint &corner :
+             {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()})
+            QVERIFY2(shot.pixel(corner) == designed.rgb(),
+                     qPrintable(QStringLiteral("%1 at %2,%3 is %4, not %5")
+                                    .arg(button->objectName())
+                                    .arg(corner.x())
+                                    .arg(corner.y())
+                                    .arg(colourName(shot.pixel(corner)), designed.name())));
+    }
+}
+
+void TestWindow::optionOverlapsItsGroupLabel()
+{
+    const QImage shot = m_form->grab().toImage();
+    // The bottom pixel row of each group label is the top row of the first button below it.
+    const int columns[] = {0, 2, 5};
+    for (int first : columns) {
+        const QRadioButton *button = option(first);
+        const QRect label =
+            control<QLabel>(QStringLiteral("Label1(%1)").arg(Status::codes[first].groupLabel))
+                ->geometry();
+        QCOMPARE(label.bottom(), button->geometry().top());
+        const Status::Rgb rgb = Status::codes[first].colour;
+        const int row = label.bottom();
+        for (int x = button->geometry().left(); x <= button->geometry().right(); ++x)
+            QCOMPARE(colourName(shot.pixel(x, row)), QColor(rgb.red, rgb.green, rgb.blue).name());
+        QCOMPARE(colourName(shot.pixel(button->geometry().right() + 1, row)),
+                 QStringLiteral("#ffc080"));
+    }
+}
+
+void TestWindow::pickByMouseShowsGroupAndEntry_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < 7; ++i)
+        QTest::newRow(qPrintable(Status::codes[i].caption.toString())) << i;
+}
+
+void TestWindow::pickByMouseShowsGroupAndEntry()
+{
+    QFETCH(int, index);
+    // Start from another pick so that the click must clear it.
+    QTest::mouseClick(option((index + 3) % 7), Qt::LeftButton, {}, QPoint(8, 9));
+    QTest::mouseClick(option(index), Qt::LeftButton, {}, QPoint(8, 9));
+
+    QCOMPARE(resultBox()->text(), expectedResult(index));
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(option(i)->isChecked(), i == index);
+}
+
+void TestWindow::pickByKeyboardShowsGroupAndEntry()
+{
+    // Space picks the focused button; an arrow key moves the pick within the group.
+    option(2)->setFocus();
+    QTest::keyClick(option(2), Qt::Key_Space);
+    QCOMPARE(resultBox()->text(), expectedResult(2));
+    QTest::keyClick(option(2), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), option(3));
+    QVERIFY(option(3)->isChecked());
+    QCOMPARE(resultBox()->text(), expectedResult(3));
+    QTest::keyClick(option(3), Qt::Key_Down);
+    QTest::keyClick(option(4), Qt::Key_Up);
+    QVERIFY(option(3)->isChecked());
+    QCOMPARE(resultBox()->text(), expectedResult(3));
+    QTest::keyClick(option(3), Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), option(6));
+    QCOMPARE(resultBox()->text(), expectedResult(6));
+    QCOMPARE(m_form->findChild<QButtonGroup *>()->checkedId(), 6);
+}
+
+void TestWindow::pickingTheSelectedButtonAgainShowsTheSameLines()
+{
+    QTest::mouseClick(option(3), Qt::LeftButton, {}, QPoint(8, 9));
+    QTest::mouseClick(option(3), Qt::LeftButton, {}, QPoint(8, 9));
+    QVERIFY(option(3)->isChecked());
+    QCOMPARE(resultBox()->text(), expectedResult(3));
+    option(3)->setFocus();
+    QTest::keyClick(option(3), Qt::Key_Space);
+    QCOMPARE(resultBox()->text(), expectedResult(3));
+}
+
+void TestWindow::resultKeepsCrLfAndShowsEmptyThirdLine()
+{
+    QTest::mouseClick(option(3), Qt::LeftButton, {}, QPoint(8, 9));
+    TextBox *box = resultBox();
+    QCOMPARE(box->text(), QStringLiteral(" Застрашен\r\nЗастрашен (EN/Endangered) \r\n"));
+    const QTextDocument *shown = box->document();
+    QCOMPARE(shown->blockCount(), 3);
+    QCOMPARE(shown->findBlockByNumber(0).text(), QStringLiteral(" Застрашен"));
+    QCOMPARE(shown->findBlockByNumber(1).text(), QStringLiteral("Застрашен (EN/Endangered) "));
+    QCOMPARE(shown->findBlockByNumber(2).text(), QString());
+}
+
+void TestWindow::typingLeavesTextUntouched()
+{
+    QTest::mouseClick(option(5), Qt::LeftButton, {}, QPoint(8, 9));
+    TextBox *box = resultBox();
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("abc"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(box->text(), expectedResult(5));
+    QCOMPARE(box->toPlainText(), QString(expectedResult(5)).replace(crLf, QStringLiteral("\n")));
+}
+
+void TestWindow::textCanBeSelectedAndCopied()
+{
+    QTest::mouseClick(option(0), Qt::LeftButton, {}, QPoint(8, 9));
+    TextBox *box = resultBox();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), box->toPlainText());
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(box->textCursor().selectedText(), QStringLiteral(" Изчезнал"));
+    QCOMPARE(box->text(), expectedResult(0));
+}
+
+void TestWindow::fontHasEveryCharacterShown()
+{
+    QString shown = m_form->windowTitle();
+    for (const QWidget *child : m_form->findChildren<QWidget *>()) {
+        QCOMPARE(child->font(), m_form->font());
+        if (const auto *label = qobject_cast<const QLabel *>(child))
+            shown += label->text();
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(child))
+            shown += button->text();
+    }
+    for (const Status::StatusCategory &category : Status::categories)
+        shown += category.entry;
+
+    const QFont font = m_form->font();
+    QCOMPARE(font.family(), QStringLiteral("Times New Roman"));
+    QCOMPARE(font.pointSize(), 12);
+    QCOMPARE(font.weight(), QFont::Normal);
+    QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
+
+    const QFontInfo resolved(font);
+    qInfo("Times New Roman resolves to %s", qPrintable(resolved.family()));
+    const QFontMetrics metrics(font);
+    QString missing;
+    for (const QChar c : std::as_const(shown))
+        if (!metrics.inFont(c) && !missing.contains(c))
+            missing += c;
+    QVERIFY2(missing.isEmpty(),
+             qPrintable(resolved.family() + QStringLiteral(" lacks ") + missing));
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"

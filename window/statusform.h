@@ -1,0 +1,43 @@
+// The program's only window: the heading, the status-scale banner, the group headings, the
+// seven option buttons and the text box that explains the picked code.
+#pragma once
+
+#include "selectionview.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QButtonGroup;
+class QLabel;
+class QListWidget;
+class QRadioButton;
+class TextBox;
+struct ControlRow;
+
+class StatusForm : public QWidget, private Status::SelectionView
+{
+    Q_OBJECT
+
+public:
+    explicit StatusForm(QWidget *parent = nullptr);
+
+private:
+    QString resultText() const override;
+    void setResultText(const QString &text) override;
+    QString groupCaption(int label) const override;
+    QString categoryEntry(int index) const override;
+
+    QWidget *createControl(const ControlRow &row);
+    QLabel *createLabel(int index);
+    QLabel *createPictureBox();
+    QRadioButton *createOptionButton(int index);
+    QListWidget *createListBox();
+
+    std::array<TextBox *, 2> m_text1 {};
+    std::array<QLabel *, 4> m_label1 {};
+    QLabel *m_picture1 = nullptr;
+    std::array<QRadioButton *, 7> m_option1 {};
+    std::array<QListWidget *, 1> m_list1 {};
+    QButtonGroup *m_options = nullptr;
+};
