@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -24,6 +25,14 @@ QString expectedResult(int option)
 {
     return Status::groups[Status::codes[option].groupLabel - 1].caption.toString() + crLf
         + Status::categories[option].entry.toString() + crLf;
+}
+
+QString builtIn(const QString &name)
+{
+    QFile file(QStringLiteral(":/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no built-in %s", qPrintable(name));
+    return QString::fromUtf8(file.readAll());
 }
 
 QString colourName(QRgb rgb)
@@ -47,6 +56,9 @@ private slots:
     void onlyDesignedControlsAreShown();
     void hiddenListHoldsCategoriesInOrder();
     void textBoxIsReadOnlyAndWraps();
+    void readingTextShowsFromItsFirstLine();
+    void pictureBoxFitsItsBanner();
+    void windowHasItsIcon();
     void focusStartsInTextBoxAndFollowsTabOrder();
     void coloursInPaletteAndPixels();
     void optionOverlapsItsGroupLabel();
@@ -103,8 +115,7 @@ void TestWindow::windowIsFixedWithCloseButtonOnly()
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::Tool));
-    QVERIFY(
-        m_form->windowTitle().startsWith(QStringLiteral("www.iucnredlist.org  Биология")));
+    QVERIFY(m_form->windowTitle().startsWith(QStringLiteral("www.iucnredlist.org  Биология")));
     const QRect screen = m_form->screen()->availableGeometry();
     QVERIFY2(qAbs(m_form->geometry().center().x() - screen.center().x()) <= 1
                  && qAbs(m_form->geometry().center().y() - screen.center().y()) <= 1,
@@ -173,7 +184,53 @@ void TestWindow::textBoxIsReadOnlyAndWraps()
         QCOMPARE(box->frameShadow(), QFrame::Sunken);
         QVERIFY(box->tabChangesFocus());
     }
-    QCOMPARE(resultBox()->text(), QString());
+}
+
+void TestWindow::readingTextShowsFromItsFirstLine()
+{
+    TextBox *box = resultBox();
+    QCOMPARE(box->text(), builtIn(QStringLiteral("reading-text.txt")));
+    QCOMPARE(control<TextBox>(QStringLiteral("Text1(1)"))->text(),
+             builtIn(QStringLiteral("quotation.txt")));
+    QCOMPARE(box->document()->blockCount(), 16);
+    QCOMPARE(box->verticalScrollBar()->value(), 0);
+    QVERIFY(box->verticalScrollBar()->isVisible());
+    QVERIFY(!box->horizontalScrollBar()->isVisible());
+    QCOMPARE(box->cursorForPosition(QPoint(4, 4)).blockNumber(), 0);
+
+    // Long lines wrap at the box's width, and the scroll bar reaches the last line.
+    QVERIFY(box->document()->lineCount() > 16 + 10);
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    const QPoint bottom(4, box->viewport()->height() - 4);
+    QVERIFY(box->cursorForPosition(bottom).blockNumber() >= 14);
+
+    QTest::mouseClick(option(0), Qt::LeftButton, {}, QPoint(8, 9));
+    QCOMPARE(box->text(), expectedResult(0));
+    QCOMPARE(box->document()->blockCount(), 3);
+}
+
+void TestWindow::pictureBoxFitsItsBanner()
+{
+    const auto *picture = control<QLabel>(QStringLiteral("Picture1"));
+    const QPixmap banner = picture->pixmap();
+    QCOMPARE(banner.deviceIndependentSize().toSize(), QSize(191, 29));
+    QCOMPARE(picture->frameWidth(), 2);
+    QCOMPARE(picture->geometry(), QRect(1800 / 15, 720 / 15, 191 + 4, 29 + 4));
+    QVERIFY(picture->focusPolicy() & Qt::TabFocus);
+
+    // Drawn unscaled from the top-left corner, just inside the border.
+    const QImage expected = banner.toImage();
+    const QImage shot = m_form->grab(picture->geometry()).toImage();
+    for (const QPoint &at : {QPoint(0, 0), QPoint(95, 14), QPoint(190, 28), QPoint(40, 5)})
+        QCOMPARE(colourName(shot.pixel(at + QPoint(2, 2))), colourName(expected.pixel(at)));
+}
+
+void TestWindow::windowHasItsIcon()
+{
+    const QIcon icon = m_form->windowIcon();
+    QVERIFY(!icon.isNull());
+    QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
 }
 
 void TestWindow::focusStartsInTextBoxAndFollowsTabOrder()

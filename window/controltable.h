@@ -21,6 +21,9 @@ struct ControlRow
     bool shown;
 };
 
+// The picture box takes its size from its image and its border.
+inline constexpr int fitsImage = 0;
+
 inline constexpr int formWidth = 6915;
 inline constexpr int formHeight = 4830;
 
@@ -31,7 +34,7 @@ inline constexpr std::array<ControlRow, 15> controlTable { {
     { ControlKind::TextBox,      0,   120, 2880, 6735, 1815, true },
     { ControlKind::TextBox,      1,   600, 3240, 6735, 1815, false },
     { ControlKind::Label,        0,   960,    0, 4575,  375, true },
-    { ControlKind::PictureBox,   0,  1800,  720, 2925,  495, true },
+    { ControlKind::PictureBox,   0,  1800,  720, fitsImage, fitsImage, true },
     { ControlKind::OptionButton, 0,   120, 1680,  855,  285, true },
     { ControlKind::OptionButton, 1,   120, 2040,  855,  285, true },
     { ControlKind::OptionButton, 2,  2400, 1680,  735,  285, true },

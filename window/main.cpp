@@ -6,6 +6,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(STATUSCODES_VERSION));
     StatusForm form;
     form.show();
     return app.exec();

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
@@ -30,8 +32,15 @@ QString controlName(const ControlRow &row)
                                                : base + u'(' + QString::number(row.index) + u')';
 }
 
-const QString formCaption =
-    QStringLiteral("www.iucnredlist.org  Биология: природозащитен статут");
+const QString formCaption = QStringLiteral("www.iucnredlist.org  Биология: природозащитен статут");
+
+// The built-in texts are stored with the CR LF line breaks they are shown with.
+QString builtInText(const QString &resource)
+{
+    QFile file(resource);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
 
 } // namespace
 
@@ -41,6 +50,7 @@ StatusForm::StatusForm(QWidget *parent)
                   | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(formCaption);
+    setWindowIcon(QIcon(QStringLiteral(":/statusicon.ico")));
     QFont font(QStringLiteral("Times New Roman"), 12);
     font.setStyleHint(QFont::Serif);
     setFont(font);
@@ -57,7 +67,10 @@ StatusForm::StatusForm(QWidget *parent)
     for (const ControlRow &row : controlTable) {
         QWidget *control = createControl(row);
         control->setObjectName(controlName(row));
-        control->setGeometry(pixelGeometry(row));
+        if (row.width == fitsImage)
+            control->move(pixelGeometry(row).topLeft());
+        else
+            control->setGeometry(pixelGeometry(row));
         control->setVisible(row.shown);
         if (previous)
             setTabOrder(previous, control);
@@ -77,7 +90,7 @@ QWidget *StatusForm::createControl(const ControlRow &row)
 {
     switch (row.kind) {
     case ControlKind::TextBox:
-        return m_text1[row.index] = new TextBox(this);
+        return m_text1[row.index] = createTextBox(row.index);
     case ControlKind::Label:
         return m_label1[row.index] = createLabel(row.index);
     case ControlKind::PictureBox:
@@ -88,6 +101,15 @@ QWidget *StatusForm::createControl(const ControlRow &row)
         return m_list1[row.index] = createListBox();
     }
     Q_UNREACHABLE();
+}
+
+TextBox *StatusForm::createTextBox(int index)
+{
+    static const QString contents[] = {QStringLiteral(":/reading-text.txt"),
+                                       QStringLiteral(":/quotation.txt")};
+    auto *box = new TextBox(this);
+    box->setText(builtInText(contents[index]));
+    return box;
 }
 
 QLabel *StatusForm::createLabel(int index)
@@ -114,6 +136,11 @@ QLabel *StatusForm::createPictureBox()
     picture->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture->setFocusPolicy(Qt::StrongFocus);
+    picture->setPixmap(QPixmap(QStringLiteral(":/banner.jpg")));
+    // Shown at its natural size from the top-left corner, the border fitting round it exactly.
+    const int border = picture->frameWidth();
+    picture->resize(picture->pixmap().deviceIndependentSize().toSize()
+                    + QSize(2 * border, 2 * border));
     return picture;
 }
 

@@ -29,6 +29,7 @@ private:
     QString categoryEntry(int index) const override;
 
     QWidget *createControl(const ControlRow &row);
+    TextBox *createTextBox(int index);
     QLabel *createLabel(int index);
     QLabel *createPictureBox();
     QRadioButton *createOptionButton(int index);

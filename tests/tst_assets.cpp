@@ -1,0 +1,232 @@
+// The built-in texts and images, read back from the resources the program is built with.
+#include <QFile>
+#include <QImage>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+QByteArray resource(const QString &name)
+{
+    QFile file(QStringLiteral(":/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("resource %s is missing", qPrintable(name));
+    return file.readAll();
+}
+
+QString text(const QString &name)
+{
+    return QString::fromUtf8(resource(name));
+}
+
+quint16 bigEndian16(const QByteArray &data, qsizetype at)
+{
+    return qFromBigEndian<quint16>(data.constData() + at);
+}
+
+template<typename T> T littleEndian(const QByteArray &data, qsizetype at)
+{
+    return qFromLittleEndian<T>(data.constData() + at);
+}
+
+} // namespace
+
+class TestAssets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readingTextHasSixteenLinesJoinedByCrLf();
+    void readingTextLinesFollowTheOutline_data();
+    void readingTextLinesFollowTheOutline();
+    void quotationIsExact();
+    void bannerIsBaselineJfifJpeg();
+    void bannerShowsEnInOrange();
+    void iconIsOne8BitBitmapWithMask();
+};
+
+void TestAssets::readingTextHasSixteenLinesJoinedByCrLf()
+{
+    const QString reading = text(QStringLiteral("reading-text.txt"));
+    QVERIFY(reading.endsWith(QStringLiteral("\r\n")));
+    QCOMPARE(reading.count(QStringLiteral("\r\n")), 15);
+    QCOMPARE(reading.count(u'\n'), 15);
+    QCOMPARE(reading.count(u'\r'), 15);
+    QVERIFY2(reading.size() > 2900 && reading.size() < 3300,
+             qPrintable(QStringLiteral("%1 characters").arg(reading.size())));
+
+    const QStringList lines = reading.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 16);
+    for (int i = 0; i < lines.size(); ++i) {
+        const bool empty = i == 4 || i == 15;
+        QVERIFY2(lines[i].isEmpty() == empty, qPrintable(QStringLiteral("line %1").arg(i + 1)));
+        QVERIFY2(lines[i] == lines[i].trimmed(),
+                 qPrintable(QStringLiteral("blank at the ends of line %1").arg(i + 1)));
+    }
+}
+
+void TestAssets::readingTextLinesFollowTheOutline_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("contains");
+
+    const QString examples = QStringLiteral("Примери:");
+    QTest::newRow("assignment") << 1 << QString() << QStringList {"биология", "информатика"};
+    QTest::newRow("classification") << 4 << QString() << QStringList {"1994"};
+    QTest::newRow("safe") << 6 << "Безопасен (БО):" << QStringList {examples};
+    QTest::newRow("lower risk") << 7 << "Нисък риск (НР):"
+                                << QStringList {"зщ (зависим от защита)",
+                                                "пз (почти заплашен)",
+                                                "мг (най-малко грижи)",
+                                                examples,
+                                                "НРзщ",
+                                                "НРмг",
+                                                "(НР)"};
+    QTest::newRow("vulnerable") << 8 << "Уязвим (УЯ):" << QStringList {examples};
+    QTest::newRow("endangered") << 9 << "Застрашен (ЗА):" << QStringList {examples};
+    QTest::newRow("critical") << 10
+                              << "Критичен или критично застрашен (КР):" << QStringList {examples};
+    QTest::newRow("extinct in the wild")
+        << 11 << "Изчезнал в природата (ИП):" << QStringList {examples};
+    QTest::newRow("extinct") << 12 << "Изчезнал (ИЗ):" << QStringList {"1500", examples};
+    QTest::newRow("data deficient")
+        << 13 << "Недостатъчни данни (НД):" << QStringList {"DD", examples};
+    QTest::newRow("prehistoric") << 14 << "Праисторически" << QStringList {"1500"};
+    QTest::newRow("fossil") << 15 << "Фосил" << QStringList();
+}
+
+void TestAssets::readingTextLinesFollowTheOutline()
+{
+    QFETCH(int, line);
+    QFETCH(QString, start);
+    QFETCH(QStringList, contains);
+
+    const QString shown =
+        text(QStringLiteral("reading-text.txt")).split(QStringLiteral("\r\n"))[line - 1];
+    QVERIFY2(shown.startsWith(start), qPrintable(shown.left(60)));
+    for (const QString &part : contains)
+        QVERIFY2(shown.contains(part), qPrintable(part));
+    // A category's examples come after its definition.
+    if (contains.contains(QStringLiteral("Примери:")))
+        QVERIFY(shown.indexOf(QStringLiteral("Примери:")) > start.size());
+}
+
+void TestAssets::quotationIsExact()
+{
+    const QString quotation = text(QStringLiteral("quotation.txt"));
+    QCOMPARE(
+        quotation,
+        QStringLiteral("Неприятното в това да си първият, направил нещо по правилния начин, е, "
+                       "че никой не оценява колко трудно е било. \r\n"));
+    QCOMPARE(quotation.size(), 114);
+}
+
+void TestAssets::bannerIsBaselineJfifJpeg()
+{
+    const QByteArray jpeg = resource(QStringLiteral("banner.jpg"));
+    QVERIFY2(jpeg.size() >= 2500 && jpeg.size() <= 3500, qPrintable(QString::number(jpeg.size())));
+    QCOMPARE(bigEndian16(jpeg, 0), quint16(0xFFD8));
+
+    bool jfif = false;
+    bool baseline = false;
+    qsizetype at = 2;
+    while (at + 4 <= jpeg.size()) {
+        QCOMPARE(quint8(jpeg[at]), quint8(0xFF));
+        const quint8 marker = quint8(jpeg[at + 1]);
+        const quint16 length = bigEndian16(jpeg, at + 2);
+        const qsizetype body = at + 4;
+        if (marker == 0xE0 && jpeg.mid(body, 5) == QByteArray("JFIF", 5)) {
+            jfif = true;
+            QCOMPARE(quint8(jpeg[body + 5]), quint8(1)); // version 1.01
+            QCOMPARE(quint8(jpeg[body + 6]), quint8(1));
+            QCOMPARE(quint8(jpeg[body + 7]), quint8(1)); // dots per inch
+            QCOMPARE(bigEndian16(jpeg, body + 8), quint16(96));
+            QCOMPARE(bigEndian16(jpeg, body + 10), quint16(96));
+        } else if (marker == 0xC0) {
+            baseline = true;
+            QCOMPARE(quint8(jpeg[body]), quint8(8));
+            QCOMPARE(bigEndian16(jpeg, body + 1), quint16(29));
+            QCOMPARE(bigEndian16(jpeg, body + 3), quint16(191));
+            QCOMPARE(quint8(jpeg[body + 5]), quint8(3));
+            // Luma sampled 2 by 2, both chroma components once: 4:2:0.
+            QCOMPARE(quint8(jpeg[body + 7]), quint8(0x22));
+            QCOMPARE(quint8(jpeg[body + 10]), quint8(0x11));
+            QCOMPARE(quint8(jpeg[body + 13]), quint8(0x11));
+        } else {
+            QVERIFY2(
+                marker < 0xC1 || marker > 0xCF || marker == 0xC4 || marker == 0xCC,
+                qPrintable(QStringLiteral("frame marker %1 is not baseline").arg(marker, 0, 16)));
+        }
+        if (marker == 0xDA)
+            break;
+        at = body + length - 2;
+    }
+    QVERIFY(jfif);
+    QVERIFY(baseline);
+}
+
+void TestAssets::bannerShowsEnInOrange()
+{
+    QImage banner;
+    QVERIFY(banner.loadFromData(resource(QStringLiteral("banner.jpg")), "JPEG"));
+    QCOMPARE(banner.size(), QSize(191, 29));
+    QImage doubled;
+    QVERIFY(doubled.loadFromData(resource(QStringLiteral("banner@2x.jpg")), "JPEG"));
+    QCOMPARE(doubled.size(), QSize(382, 58));
+
+    // Seven circles in a row: sample each one's fill beside its letters, near its rim.
+    for (int circle = 0; circle < 7; ++circle) {
+        const int centre = (2 * circle + 1) * 191 / 14;
+        const QColor fill = banner.pixelColor(centre, 4);
+        if (circle == 3)
+            QVERIFY2(fill.red() > 200 && fill.green() > 90 && fill.green() < 190
+                         && fill.blue() < 80,
+                     qPrintable(QStringLiteral("EN is %1, not orange").arg(fill.name())));
+        else
+            QVERIFY2(
+                fill.red() > 230 && fill.green() > 230 && fill.blue() > 230,
+                qPrintable(
+                    QStringLiteral("circle %1 is %2, not white").arg(circle).arg(fill.name())));
+    }
+}
+
+void TestAssets::iconIsOne8BitBitmapWithMask()
+{
+    const QByteArray ico = resource(QStringLiteral("statusicon.ico"));
+    QCOMPARE(littleEndian<quint16>(ico, 0), quint16(0)); // reserved
+    QCOMPARE(littleEndian<quint16>(ico, 2), quint16(1)); // an icon
+    QCOMPARE(littleEndian<quint16>(ico, 4), quint16(1)); // one image
+    QCOMPARE(quint8(ico[6]), quint8(32));
+    QCOMPARE(quint8(ico[7]), quint8(32));
+    QCOMPARE(quint8(ico[8]), quint8(0)); // 256 colours
+    QCOMPARE(littleEndian<quint16>(ico, 10), quint16(1));
+    QCOMPARE(littleEndian<quint16>(ico, 12), quint16(8));
+    const auto bytes = littleEndian<quint32>(ico, 14);
+    const auto offset = littleEndian<quint32>(ico, 18);
+    QCOMPARE(qsizetype(offset + bytes), ico.size());
+
+    // A BMP image without its file header: the colour bitmap above the 1-bit mask.
+    QCOMPARE(littleEndian<quint32>(ico, offset), quint32(40));
+    QCOMPARE(littleEndian<qint32>(ico, offset + 4), 32);
+    QCOMPARE(littleEndian<qint32>(ico, offset + 8), 64);
+    QCOMPARE(littleEndian<quint16>(ico, offset + 12), quint16(1));
+    QCOMPARE(littleEndian<quint16>(ico, offset + 14), quint16(8));
+    QCOMPARE(littleEndian<quint32>(ico, offset + 16), quint32(0)); // uncompressed
+    const auto colours = littleEndian<quint32>(ico, offset + 32);
+    QVERIFY(colours == 0 || colours == 256);
+    const quint32 palette = 256 * 4;
+    const quint32 pixels = 32 * 32;
+    const quint32 mask = 32 * 4;
+    QCOMPARE(bytes, 40 + palette + pixels + mask);
+
+    QImage icon;
+    QVERIFY(icon.loadFromData(ico, "ICO"));
+    QCOMPARE(icon.size(), QSize(32, 32));
+    QVERIFY(icon.hasAlphaChannel());
+    QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(icon.pixel(16, 16)), 255);
+}
+
+QTEST_APPLESS_MAIN(TestAssets)
+#include "tst_assets.moc"

@@ -1,0 +1,19 @@
+#!/bin/sh
+# Rebuilds the asset generators in a scratch directory and rewrites the committed images in
+# assets/. Only needed when the artwork changes; the program's own build never runs this.
+set -eu
+
+tools=$(cd "$(dirname "$0")" && pwd)
+assets=$(dirname "$tools")/assets
+build=$(mktemp -d)
+trap 'rm -rf "$build"' EXIT
+
+cmake -S "$tools" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --parallel >/dev/null
+
+mkdir -p "$assets"
+# The generators only paint into images; they need no display.
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$build}"
+"$build/makebanner" "$assets"
+"$build/makeicon" "$assets/statusicon.ico"
