@@ -7,56 +7,12 @@ set -euo pipefail
 
 program=$(realpath "$1")
 screenshot=${2:-}
-work=$(mktemp -d)
-failures=0
+. "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
-cleanup() {
-    [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-    [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
-    [ -n "${xserver:-}" ] && kill "$xserver" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-check() { # description, then a command that must succeed
-    local what=$1
-    shift
-    if "$@"; then echo "PASS: $what"; else fail "$what"; fi
-}
-
-# A server of our own, on whatever display number is free.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xserver=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-
-"$program" >"$work/program.log" 2>&1 &
-app=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" --name 'iucnredlist' | head -n 1)
-[ -n "$window" ] || { cat "$work/program.log"; echo "FAIL: no window appeared"; exit 1; }
-sleep 0.5 # let the window manager finish placing and decorating it
-
+start_display
+start_program "$program"
 info=$(xwininfo -id "$window")
 field() { sed -n "s/^ *$1: *//p" <<<"$info"; }
-left=$(field 'Absolute upper-left X')
-top=$(field 'Absolute upper-left Y')
 check "client area is 461 by 322" test "$(field Width)x$(field Height)" = 461x322
 check "client area is centred on the 1024 by 768 screen" \
     test $(((2 * left + 461 - 1024) ** 2 <= 1 && (2 * top + 322 - 768) ** 2 <= 1)) = 1
@@ -126,24 +82,5 @@ copied=$(xclip -o -selection clipboard | od -An -c | tr -s ' ')
 expected=$(printf ' Застрашен\nЗастрашен (EN/Endangered) \n' | od -An -c | tr -s ' ')
 check "the box shows the group and the category of EN" test "$copied" = "$expected"
 
-# Close through the window manager, as its close button does.
-wmctrl -i -c "$window"
-status=0
-for _ in $(seq 100); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$app" 2>/dev/null; then
-    fail "the program did not end when its window was closed"
-else
-    wait "$app" || status=$?
-    check "closing the window ends the program with exit code 0" test "$status" = 0
-fi
-app=
-
-if [ "$failures" -ne 0 ]; then
-    echo "--- program output"; cat "$work/program.log"
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
+close_program
+finish

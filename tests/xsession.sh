@@ -1,0 +1,95 @@
+# Shared by the scripts that run the real program on a real X server: sourced, not run.
+# Gives a scratch folder ($work), check and fail helpers that count failures, an Xvfb server
+# with openbox on a free display, starting the program and closing it as the window manager does.
+set -euo pipefail
+
+work=$(mktemp -d)
+failures=0
+app=
+wm=
+xserver=
+
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null || true
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+    [ -n "$xserver" ] && kill "$xserver" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+check() { # description, then a command that must succeed
+    local what=$1
+    shift
+    if "$@"; then echo "PASS: $what"; else fail "$what"; fi
+}
+
+# start_display [Xvfb option ...]: a server of our own on whatever display number is free, at
+# 96 dots per inch unless told otherwise, with openbox managing its windows.
+start_display() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp "$@" \
+        3>"$work/display" 2>"$work/xvfb.log" &
+    xserver=$!
+    local _
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
+    export DISPLAY=":$(cat "$work/display")"
+    unset WAYLAND_DISPLAY
+    export QT_QPA_PLATFORM=xcb
+
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+}
+
+# start_program PROGRAM: starts it and sets $window, and $left and $top of its client area.
+start_program() {
+    "$1" >"$work/program.log" 2>&1 &
+    app=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" --name 'iucnredlist' \
+        | head -n 1) || true
+    [ -n "$window" ] || { cat "$work/program.log"; echo "FAIL: no window appeared"; exit 1; }
+    sleep 0.5 # let the window manager finish placing and decorating it
+    local info
+    info=$(xwininfo -id "$window")
+    left=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    top=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+}
+
+# close_program: closes the window through the window manager, as its close button does, and
+# checks that the program then ends with exit code 0.
+close_program() {
+    wmctrl -i -c "$window"
+    local _ status=0
+    for _ in $(seq 100); do
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$app" 2>/dev/null; then
+        fail "the program did not end when its window was closed"
+    else
+        wait "$app" || status=$?
+        check "closing the window ends the program with exit code 0" test "$status" = 0
+    fi
+    app=
+}
+
+# finish: the verdict, with the program's output when anything failed.
+finish() {
+    if [ "$failures" -ne 0 ]; then
+        echo "--- program output"
+        cat "$work/program.log"
+        echo "$failures check(s) failed"
+        exit 1
+    fi
+    echo "all checks passed"
+}
