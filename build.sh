@@ -7,9 +7,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 
 # The system packages, in one place: what building and running the program needs, and what the
 # tests need on top (a real X server with a window manager, and tools to drive and look at it).
-run_packages=(cmake g++ make qt6-base-dev fonts-liberation2)
+run_packages=(cmake g++ make qt6-base-dev fonts-liberation2 qt6-translations-l10n)
 test_packages=(xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick
-    hunspell hunspell-bg icoutils binutils-mingw-w64-x86-64)
+    hunspell hunspell-bg icoutils binutils-mingw-w64-x86-64
+    dpkg-dev file desktop-file-utils appstream)
 
 install_missing() {
     local missing=() package

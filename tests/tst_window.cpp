@@ -3,6 +3,7 @@
 #include "statusform.h"
 #include "statustables.h"
 #include "textbox.h"
+#include "toolkittranslation.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -12,6 +13,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
@@ -47,6 +49,7 @@ class TestWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -70,6 +73,7 @@ private slots:
     void typingLeavesTextUntouched();
     void textCanBeSelectedAndCopied();
     void fontHasEveryCharacterShown();
+    void contextMenuSpeaksBulgarian();
 
 private:
     template<typename T> T *control(const QString &name) const
@@ -87,6 +91,11 @@ private:
 
     StatusForm *m_form = nullptr;
 };
+
+void TestWindow::initTestCase()
+{
+    installToolkitTranslation(*QCoreApplication::instance());
+}
 
 void TestWindow::init()
 {
@@ -442,6 +451,25 @@ void TestWindow::fontHasEveryCharacterShown()
             missing += c;
     QVERIFY2(missing.isEmpty(),
              qPrintable(resolved.family() + QStringLiteral(" lacks ") + missing));
+}
+
+void TestWindow::contextMenuSpeaksBulgarian()
+{
+    TextBox *box = resultBox();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
+                            box->viewport()->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(box->viewport(), &event);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QStringList items;
+    for (const QAction *action : menu->actions())
+        if (!action->isSeparator())
+            items << action->text().remove(u'&').section(u'\t', 0, 0);
+    menu->close();
+
+    qInfo("context menu: %s", qPrintable(items.join(QStringLiteral(" | "))));
+    QVERIFY2(items.contains(QStringLiteral("Копиране")), qPrintable(items.join(u',')));
+    QVERIFY2(items.contains(QStringLiteral("Избиране на всичко")), qPrintable(items.join(u',')));
 }
 
 QTEST_MAIN(TestWindow)

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the Debian package, checks what it holds and declares, validates its desktop entry and
+# AppStream metadata, unpacks it into a scratch root and starts the installed program there on a
+# real X server, sees its window and closes it.
+#   debpackage.sh BUILD-DIRECTORY VERSION
+set -euo pipefail
+build=$(realpath "$1")
+version=$2
+. "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+app_id=io.github.statuscodes.statuscodes
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1 \
+    || { cat "$work/cpack.log"; echo "FAIL: cpack did not build the package"; exit 1; }
+deb=$(echo "$work"/package/*.deb)
+echo "built $(basename "$deb")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+check "package name" test "$(field Package)" = statuscodes
+check "package version is $version" test "$(field Version)" = "$version"
+check "a maintainer is named" grep -qE '^.+ <.+@.+>$' <<<"$(field Maintainer)"
+check "depends on Qt Widgets, as dpkg-shlibdeps found" grep -q 'libqt6widgets6' <<<"$(field Depends)"
+check "depends on a Times New Roman compatible font" grep -qw 'fonts-liberation2' <<<"$(field Depends)"
+check "recommends Qt's translations" grep -qw 'qt6-translations-l10n' <<<"$(field Recommends)"
+
+dpkg-deb -c "$deb" | awk '{ print $1, $6 }' >"$work/contents"
+for path in ./usr/bin/statuscodes ./usr/share/applications/$app_id.desktop \
+    ./usr/share/metainfo/$app_id.metainfo.xml ./usr/share/icons/hicolor/32x32/apps/$app_id.png; do
+    check "the package holds $path" grep -q " $path\$" "$work/contents"
+done
+check "the program is the only executable" \
+    test "$(grep -E '^-..x' "$work/contents" | awk '{ print $2 }')" = ./usr/bin/statuscodes
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+validated=$(desktop-file-validate "$root/usr/share/applications/$app_id.desktop" 2>&1) || true
+echo "desktop-file-validate: ${validated:-no output}"
+check "desktop-file-validate finds no error or warning" \
+    test -z "$(grep -iE 'error|warning' <<<"$validated")"
+validated=$(appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" 2>&1) \
+    || true
+echo "appstreamcli validate: $validated"
+check "appstreamcli validate finds no error or warning" \
+    grep -qx '✔ Validation was successful.' <<<"$validated"
+check "the theme icon is a 32 by 32 PNG" \
+    grep -q 'PNG image data, 32 x 32' <<<"$(file "$root/usr/share/icons/hicolor/32x32/apps/$app_id.png")"
+
+start_display
+start_program "$root/usr/bin/statuscodes"
+check "the installed program shows its window" test -n "$window"
+close_program
+finish
