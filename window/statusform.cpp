@@ -2,11 +2,13 @@
 // from its controls, and wires the pick of an option button to the handler.
 #include "statusform.h"
 
+#include "captioncolour.h"
 #include "controltable.h"
 #include "selection.h"
 #include "statustables.h"
 #include "textbox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFile>
@@ -77,9 +79,14 @@ StatusForm::StatusForm(QWidget *parent)
         previous = control;
     }
 
-    connect(m_options, &QButtonGroup::idClicked, this,
-            [this](int id) { Status::Option1_Click(*this, qint16(id)); });
+    // A pick checks a button, whether made by mouse, keyboard or a screen reader's toggle
+    // action (which checks the button without clicking it).
+    connect(m_options, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            pick(id);
+    });
 
+    applyCaptionColours();
     setFixedSize(formPixelSize());
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                     screen()->availableGeometry()));
@@ -109,6 +116,9 @@ TextBox *StatusForm::createTextBox(int index)
                                        QStringLiteral(":/quotation.txt")};
     auto *box = new TextBox(this);
     box->setText(builtInText(contents[index]));
+    box->setAccessibleName(QStringLiteral("Текст"));
+    box->setAccessibleDescription(QStringLiteral(
+        "Текст за четене; след избор на код – групата и пълното име на категорията му"));
     return box;
 }
 
@@ -121,7 +131,6 @@ QLabel *StatusForm::createLabel(int index)
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QPalette colours = label->palette();
     colours.setColor(QPalette::Window, QColor(0xFF, 0xC0, 0x80));
-    colours.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ButtonText));
     label->setPalette(colours);
     label->setAutoFillBackground(true);
     // Like the labels of classic forms, labels lie beneath every other control: the option
@@ -136,11 +145,17 @@ QLabel *StatusForm::createPictureBox()
     picture->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture->setFocusPolicy(Qt::StrongFocus);
-    picture->setPixmap(QPixmap(QStringLiteral(":/banner.jpg")));
+    picture->setAccessibleName(QStringLiteral("Скала на природозащитния статус"));
+    picture->setAccessibleDescription(
+        QStringLiteral("Седем кръга с кодовете EX, EW, CR, EN, VU, NT и LC, от изчезнал до "
+                       "незастрашен; кръгът EN е оцветен в оранжево."));
+    // QIcon picks banner@2x.jpg on high-density screens; the 1x image gives the logical size.
+    const QIcon banner(QStringLiteral(":/banner.jpg"));
+    const QSize natural = banner.availableSizes().constFirst();
+    picture->setPixmap(banner.pixmap(natural, devicePixelRatio()));
     // Shown at its natural size from the top-left corner, the border fitting round it exactly.
     const int border = picture->frameWidth();
-    picture->resize(picture->pixmap().deviceIndependentSize().toSize()
-                    + QSize(2 * border, 2 * border));
+    picture->resize(natural + QSize(2 * border, 2 * border));
     return picture;
 }
 
@@ -151,9 +166,10 @@ QRadioButton *StatusForm::createOptionButton(int index)
     // A button paints its background with the Button role, not Window.
     QPalette colours = option->palette();
     colours.setColor(QPalette::Button, toColor(code.colour));
-    colours.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ButtonText));
     option->setPalette(colours);
     option->setAutoFillBackground(true);
+    option->setAccessibleName(code.caption.toString());
+    option->setAccessibleDescription(Status::categories[code.category].entry.trimmed().toString());
     m_options->addButton(option, index);
     return option;
 }
@@ -165,6 +181,39 @@ QListWidget *StatusForm::createListBox()
     for (const Status::StatusCategory &category : Status::categories)
         list->addItem(category.entry.toString());
     return list;
+}
+
+void StatusForm::pick(int index)
+{
+    const QString before = m_text1[0]->toPlainText();
+    Status::Option1_Click(*this, qint16(index));
+    // A screen reader hears the new text once, not the steps that built it.
+    QAccessibleTextUpdateEvent changed(m_text1[0], 0, before, m_text1[0]->toPlainText());
+    QAccessible::updateAccessibility(&changed);
+}
+
+// Captions take the system's button-text colour, or black where that would be unreadable on
+// their fixed background; they follow the desktop when its colours change.
+void StatusForm::applyCaptionColours()
+{
+    const QColor system = QApplication::palette().color(QPalette::ButtonText);
+    auto apply = [&system](QWidget *control, QPalette::ColorRole background) {
+        QPalette colours = control->palette();
+        colours.setColor(QPalette::WindowText,
+                         readableCaptionColour(system, colours.color(background)));
+        control->setPalette(colours);
+    };
+    for (QLabel *label : m_label1)
+        apply(label, QPalette::Window);
+    for (QRadioButton *option : m_option1)
+        apply(option, QPalette::Button);
+}
+
+void StatusForm::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        applyCaptionColours();
+    QWidget::changeEvent(event);
 }
 
 QString StatusForm::resultText() const

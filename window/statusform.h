@@ -22,7 +22,13 @@ class StatusForm : public QWidget, private Status::SelectionView
 public:
     explicit StatusForm(QWidget *parent = nullptr);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void pick(int index);
+    void applyCaptionColours();
+
     QString resultText() const override;
     void setResultText(const QString &text) override;
     QString groupCaption(int label) const override;
