@@ -41,8 +41,10 @@ validated=$(appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.met
 echo "appstreamcli validate: $validated"
 check "appstreamcli validate finds no error or warning" \
     grep -qx '✔ Validation was successful.' <<<"$validated"
-check "the theme icon is a 32 by 32 PNG" \
-    grep -q 'PNG image data, 32 x 32' <<<"$(file "$root/usr/share/icons/hicolor/32x32/apps/$app_id.png")"
+for size in 16 22 24 32 48 64 128 256; do
+    check "the theme icon at $size is a $size by $size PNG" grep -q "PNG image data, $size x $size" \
+        <<<"$(file "$root/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png")"
+done
 
 start_display
 start_program "$root/usr/bin/statuscodes"

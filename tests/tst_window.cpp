@@ -239,7 +239,9 @@ void TestWindow::windowHasItsIcon()
 {
     const QIcon icon = m_form->windowIcon();
     QVERIFY(!icon.isNull());
-    QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+    const QList<QSize> sizes = icon.availableSizes();
+    for (int size : { 16, 22, 24, 32, 48, 64 })
+        QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
 }
 
 void TestWindow::focusStartsInTextBoxAndFollowsTabOrder()

@@ -1,5 +1,6 @@
 // Draws the program's hamburger icon and writes assets/statusicon.ico: one 32 x 32 image,
 // 8 bits per pixel with a 256-colour palette and a 1-bit transparency mask.
+#include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 #include <QGuiApplication>
@@ -353,12 +354,24 @@ int main(int argc, char *argv[])
     bool sizeOk = true;
     const int size = arguments.size() > 2 ? arguments.at(2).toInt(&sizeOk) : 32;
     if (arguments.size() < 2 || arguments.size() > 3 || !sizeOk || size < 16 || size > 256) {
-        err() << "usage: makeicon OUTPUT.ico [SIZE, 16 to 256, default 32]" << Qt::endl;
+        err() << "usage: makeicon OUTPUT.ico|OUTPUT.png [SIZE, 16 to 256, default 32]"
+              << Qt::endl;
         return 2;
     }
 
-    const QByteArray icon = encodeIcon(drawHamburger(size));
-    QFile file(arguments.at(1));
+    // The ICO is the program's icon; PNGs carry the same drawing at the other sizes a desktop
+    // asks for, with full alpha, so that no size is an enlarged copy of another.
+    const QString path = arguments.at(1);
+    const QImage artwork = drawHamburger(size);
+    QByteArray icon;
+    if (path.endsWith(QLatin1String(".png"))) {
+        QBuffer buffer(&icon);
+        buffer.open(QIODevice::WriteOnly);
+        artwork.save(&buffer, "PNG");
+    } else {
+        icon = encodeIcon(artwork);
+    }
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(icon) != icon.size()) {
         err() << "cannot write " << file.fileName() << ": " << file.errorString() << Qt::endl;
         return 1;

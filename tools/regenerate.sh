@@ -11,9 +11,12 @@ trap 'rm -rf "$build"' EXIT
 cmake -S "$tools" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --parallel >/dev/null
 
-mkdir -p "$assets"
+mkdir -p "$assets/icons"
 # The generators only paint into images; they need no display.
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$build}"
 "$build/makebanner" "$assets"
 "$build/makeicon" "$assets/statusicon.ico"
+for size in 16 22 24 48 64 128 256; do
+    "$build/makeicon" "$assets/icons/statusicon-$size.png" "$size"
+done

@@ -1,4 +1,5 @@
 // Starts the program: the window, then the event loop until the window is closed.
+#include "platformstart.h"
 #include "statusform.h"
 #include "toolkittranslation.h"
 
@@ -6,7 +7,9 @@
 
 int main(int argc, char *argv[])
 {
+    guardPlatformStart();
     QApplication app(argc, argv);
+    endPlatformStartGuard();
     QApplication::setApplicationVersion(QStringLiteral(STATUSCODES_VERSION));
     installToolkitTranslation(app);
     StatusForm form;

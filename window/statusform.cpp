@@ -44,6 +44,16 @@ QString builtInText(const QString &resource)
     return QString::fromUtf8(file.readAll());
 }
 
+// The program's icon, and the same drawing at the other sizes that title bars, task bars and
+// window switchers ask for, so that none of them shows an enlarged or shrunken copy.
+QIcon programIcon()
+{
+    QIcon icon(QStringLiteral(":/statusicon.ico"));
+    for (int size : { 16, 22, 24, 48, 64 })
+        icon.addFile(QStringLiteral(":/icons/statusicon-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 } // namespace
 
 StatusForm::StatusForm(QWidget *parent)
@@ -52,7 +62,7 @@ StatusForm::StatusForm(QWidget *parent)
                   | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(formCaption);
-    setWindowIcon(QIcon(QStringLiteral(":/statusicon.ico")));
+    setWindowIcon(programIcon());
     QFont font(QStringLiteral("Times New Roman"), 12);
     font.setStyleHint(QFont::Serif);
     setFont(font);
