@@ -10,7 +10,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 run_packages=(cmake g++ make qt6-base-dev fonts-liberation2 qt6-translations-l10n)
 test_packages=(xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick
     hunspell hunspell-bg icoutils binutils-mingw-w64-x86-64
-    dpkg-dev file desktop-file-utils appstream)
+    dpkg-dev file desktop-file-utils appstream fonts-dejavu-core)
 
 install_missing() {
     local missing=() package

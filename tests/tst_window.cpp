@@ -1,5 +1,6 @@
 // The window as the user meets it, on Qt's offscreen platform: its controls, their look, the
 // keyboard and the picks.
+#include "captioncolour.h"
 #include "statusform.h"
 #include "statustables.h"
 #include "textbox.h"
@@ -15,9 +16,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QtMath>
 
 namespace {
 
@@ -40,6 +44,15 @@ QString builtIn(const QString &name)
 QString colourName(QRgb rgb)
 {
     return QColor(rgb).name();
+}
+
+// The colour a grab shows at a point given in the window's logical pixels, on a screen of any
+// density.
+QString colourAt(const QImage &shot, const QPoint &logical)
+{
+    const qreal ratio = shot.devicePixelRatio();
+    return colourName(
+        shot.pixel(qFloor((logical.x() + 0.5) * ratio), qFloor((logical.y() + 0.5) * ratio)));
 }
 
 } // namespace
@@ -73,6 +86,9 @@ private slots:
     void typingLeavesTextUntouched();
     void textCanBeSelectedAndCopied();
     void fontHasEveryCharacterShown();
+    void captionsFitTheirControls();
+    void captionsStayReadable_data();
+    void captionsStayReadable();
     void contextMenuSpeaksBulgarian();
 
 private:
@@ -126,6 +142,11 @@ void TestWindow::windowIsFixedWithCloseButtonOnly()
     QVERIFY(!flags.testFlag(Qt::Tool));
     QVERIFY(m_form->windowTitle().startsWith(QStringLiteral("www.iucnredlist.org  Биология")));
     const QRect screen = m_form->screen()->availableGeometry();
+    if (screen.width() < m_form->width() || screen.height() < m_form->height()) {
+        // Too big to centre: the title bar must stay on the screen.
+        QVERIFY(screen.contains(m_form->frameGeometry().topLeft()));
+        return;
+    }
     QVERIFY2(qAbs(m_form->geometry().center().x() - screen.center().x()) <= 1
                  && qAbs(m_form->geometry().center().y() - screen.center().y()) <= 1,
              "the window is not centred on the screen");
@@ -228,11 +249,22 @@ void TestWindow::pictureBoxFitsItsBanner()
     QCOMPARE(picture->geometry(), QRect(1800 / 15, 720 / 15, 191 + 4, 29 + 4));
     QVERIFY(picture->focusPolicy() & Qt::TabFocus);
 
+    // Sharp on every screen: drawn from as many image pixels as the screen has device pixels.
+    QCOMPARE(banner.devicePixelRatio(), m_form->devicePixelRatio());
+    QCOMPARE(banner.width(), qRound(191 * m_form->devicePixelRatio()));
+    QCOMPARE(banner.height(), qRound(29 * m_form->devicePixelRatio()));
+
     // Drawn unscaled from the top-left corner, just inside the border.
+    const qreal ratio = m_form->devicePixelRatio();
+    if (ratio != qFloor(ratio))
+        return; // at a fractional density the border's device pixels do not fall on whole ones
     const QImage expected = banner.toImage();
     const QImage shot = m_form->grab(picture->geometry()).toImage();
-    for (const QPoint &at : {QPoint(0, 0), QPoint(95, 14), QPoint(190, 28), QPoint(40, 5)})
-        QCOMPARE(colourName(shot.pixel(at + QPoint(2, 2))), colourName(expected.pixel(at)));
+    for (const QPoint &at : {QPoint(0, 0), QPoint(95, 14), QPoint(190, 28), QPoint(40, 5)}) {
+        const QPoint device = at * ratio;
+        QCOMPARE(colourName(shot.pixel(device + QPoint(2, 2) * ratio)),
+                 colourName(expected.pixel(device)));
+    }
 }
 
 void TestWindow::windowHasItsIcon()
@@ -240,7 +272,7 @@ void TestWindow::windowHasItsIcon()
     const QIcon icon = m_form->windowIcon();
     QVERIFY(!icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
-    for (int size : { 16, 22, 24, 32, 48, 64 })
+    for (int size : {16, 22, 24, 32, 48, 64})
         QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
 }
 
@@ -279,8 +311,8 @@ void TestWindow::coloursInPaletteAndPixels()
     const QColor systemButtonText = QApplication::palette().color(QPalette::ButtonText);
 
     QCOMPARE(m_form->palette().color(QPalette::Window), QColor(0xC0C0FF));
-    QCOMPARE(colourName(shot.pixel(10, 60)), QStringLiteral("#c0c0ff"));
-    QCOMPARE(colourName(shot.pixel(455, 180)), QStringLiteral("#c0c0ff"));
+    QCOMPARE(colourAt(shot, QPoint(10, 60)), QStringLiteral("#c0c0ff"));
+    QCOMPARE(colourAt(shot, QPoint(455, 180)), QStringLiteral("#c0c0ff"));
 
     for (int i = 0; i < 4; ++i) {
         const auto *label = control<QLabel>(QStringLiteral("Label1(%1)").arg(i));
@@ -290,9 +322,9 @@ void TestWindow::coloursInPaletteAndPixels()
         QCOMPARE(label->frameShape(), QFrame::NoFrame);
         const QRect area = label->geometry();
         // Left edge and bottom row are clear of the centred caption.
-        QCOMPARE(colourName(shot.pixel(area.left() + 1, area.top() + 1)),
+        QCOMPARE(colourAt(shot, QPoint(area.left() + 1, area.top() + 1)),
                  QStringLiteral("#ffc080"));
-        QCOMPARE(colourName(shot.pixel(area.left() + 2, area.bottom() - 1)),
+        QCOMPARE(colourAt(shot, QPoint(area.left() + 2, area.bottom() - 1)),
                  QStringLiteral("#ffc080"));
     }
 
@@ -305,12 +337,12 @@ void TestWindow::coloursInPaletteAndPixels()
         const QRect area = button->geometry();
         for (const QPoint &corner :
              {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()})
-            QVERIFY2(shot.pixel(corner) == designed.rgb(),
+            QVERIFY2(colourAt(shot, corner) == designed.name(),
                      qPrintable(QStringLiteral("%1 at %2,%3 is %4, not %5")
                                     .arg(button->objectName())
                                     .arg(corner.x())
                                     .arg(corner.y())
-                                    .arg(colourName(shot.pixel(corner)), designed.name())));
+                                    .arg(colourAt(shot, corner), designed.name())));
     }
 }
 
@@ -328,8 +360,8 @@ void TestWindow::optionOverlapsItsGroupLabel()
         const Status::Rgb rgb = Status::codes[first].colour;
         const int row = label.bottom();
         for (int x = button->geometry().left(); x <= button->geometry().right(); ++x)
-            QCOMPARE(colourName(shot.pixel(x, row)), QColor(rgb.red, rgb.green, rgb.blue).name());
-        QCOMPARE(colourName(shot.pixel(button->geometry().right() + 1, row)),
+            QCOMPARE(colourAt(shot, QPoint(x, row)), QColor(rgb.red, rgb.green, rgb.blue).name());
+        QCOMPARE(colourAt(shot, QPoint(button->geometry().right() + 1, row)),
                  QStringLiteral("#ffc080"));
     }
 }
@@ -429,7 +461,10 @@ void TestWindow::fontHasEveryCharacterShown()
 {
     QString shown = m_form->windowTitle();
     for (const QWidget *child : m_form->findChildren<QWidget *>()) {
-        QCOMPARE(child->font(), m_form->font());
+        // One font throughout; only a caption too wide for its box may be narrowed.
+        QCOMPARE(child->font().family(), m_form->font().family());
+        QCOMPARE(child->font().pointSize(), m_form->font().pointSize());
+        QCOMPARE(child->font().weight(), m_form->font().weight());
         if (const auto *label = qobject_cast<const QLabel *>(child))
             shown += label->text();
         else if (const auto *button = qobject_cast<const QAbstractButton *>(child))
@@ -446,6 +481,9 @@ void TestWindow::fontHasEveryCharacterShown()
 
     const QFontInfo resolved(font);
     qInfo("Times New Roman resolves to %s", qPrintable(resolved.family()));
+    // Liberation Serif, Times New Roman's metric-compatible stand-in, unless a test hides it.
+    const QString expected = qEnvironmentVariable("STATUSCODES_EXPECTED_FONT", "Liberation Serif");
+    QCOMPARE(resolved.family(), expected);
     const QFontMetrics metrics(font);
     QString missing;
     for (const QChar c : std::as_const(shown))
@@ -453,6 +491,118 @@ void TestWindow::fontHasEveryCharacterShown()
             missing += c;
     QVERIFY2(missing.isEmpty(),
              qPrintable(resolved.family() + QStringLiteral(" lacks ") + missing));
+}
+
+void TestWindow::captionsFitTheirControls()
+{
+    for (int i = 0; i < 4; ++i) {
+        const auto *label = control<QLabel>(QStringLiteral("Label1(%1)").arg(i));
+        const QRect room = label->contentsRect();
+        const QRect needed =
+            QFontMetrics(label->font()).boundingRect(room, int(label->alignment()), label->text());
+        QVERIFY2(room.contains(needed),
+                 qPrintable(QStringLiteral("%1 needs %2x%3, has %4x%5")
+                                .arg(label->objectName())
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(room.width())
+                                .arg(room.height())));
+    }
+    for (int i = 0; i < 7; ++i) {
+        const QRadioButton *button = option(i);
+        // The style's own measure of the round button, the gap and the caption.
+        QStyleOptionButton styled;
+        styled.initFrom(button);
+        styled.text = button->text();
+        const QRect room =
+            button->style()->subElementRect(QStyle::SE_RadioButtonContents, &styled, button);
+        const QRect needed = button->fontMetrics().boundingRect(
+            room, Qt::AlignLeft | Qt::AlignVCenter, button->text());
+        QVERIFY2(room.contains(needed) && room.right() < button->width()
+                     && room.bottom() < button->height(),
+                 qPrintable(QStringLiteral("%1 needs %2x%3, has %4x%5")
+                                .arg(button->objectName())
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(room.width())
+                                .arg(room.height())));
+    }
+}
+
+void TestWindow::captionsStayReadable_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("afterStart");
+    QTest::newRow("light desktop") << false << false;
+    QTest::newRow("dark desktop") << true << false;
+    QTest::newRow("desktop turns dark") << true << true;
+}
+
+void TestWindow::captionsStayReadable()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, afterStart);
+
+    const QPalette original = QApplication::palette();
+    const auto restore = qScopeGuard([&original] { QApplication::setPalette(original); });
+    if (dark) {
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor(0x2B, 0x2B, 0x2B));
+        palette.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+        palette.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+        palette.setColor(QPalette::Text, QColor(0xF0, 0xF0, 0xF0));
+        palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+        palette.setColor(QPalette::ButtonText, QColor(0xFA, 0xFA, 0xFA));
+        if (!afterStart)
+            cleanup();
+        QApplication::setPalette(palette);
+        // Windows hear of the change through the event loop.
+        QCoreApplication::processEvents();
+        if (!afterStart)
+            init();
+    }
+    const QPalette system = QApplication::palette();
+    const QImage shot = m_form->grab().toImage();
+
+    QList<QWidget *> captions;
+    for (int i = 0; i < 4; ++i)
+        captions << control<QLabel>(QStringLiteral("Label1(%1)").arg(i));
+    for (int i = 0; i < 7; ++i)
+        captions << option(i);
+    for (QWidget *caption : std::as_const(captions)) {
+        const QColor background = caption->palette().color(caption->backgroundRole());
+        const QColor text = caption->palette().color(QPalette::WindowText);
+        // The desktop's button-text colour where it reads at 4.5 to 1 or better, else black.
+        const QColor preferred = system.color(QPalette::ButtonText);
+        const QColor expected =
+            contrastRatio(preferred, background) >= 4.5 ? preferred : QColor(Qt::black);
+        QVERIFY2(text == expected,
+                 qPrintable(QStringLiteral("%1: %2 on %3, expected %4")
+                                .arg(caption->objectName(), text.name(), background.name(),
+                                     expected.name())));
+        if (!dark)
+            QCOMPARE(text, preferred);
+        // On screen, the caption's letters stand out from its background.
+        double strongest = 1;
+        const QRect area = caption->geometry();
+        const qreal ratio = shot.devicePixelRatio();
+        for (int y = qCeil(area.top() * ratio); y < qFloor((area.bottom() + 1) * ratio); ++y)
+            for (int x = qCeil(area.left() * ratio); x < qFloor((area.right() + 1) * ratio); ++x)
+                strongest = qMax(strongest, contrastRatio(shot.pixelColor(x, y), background));
+        const double wanted = qMin(4.5, 0.9 * contrastRatio(text, background));
+        QVERIFY2(strongest >= wanted,
+                 qPrintable(QStringLiteral("%1: letters at %2 to 1")
+                                .arg(caption->objectName())
+                                .arg(strongest)));
+    }
+
+    // The text boxes keep the desktop's own colours.
+    for (const QString &name : {QStringLiteral("Text1(0)"), QStringLiteral("Text1(1)")}) {
+        const auto *box = control<TextBox>(name);
+        QCOMPARE(box->palette().color(QPalette::Text), system.color(QPalette::Text));
+        QCOMPARE(box->palette().color(QPalette::Base), system.color(QPalette::Base));
+    }
+    QCOMPARE(colourAt(shot, resultBox()->geometry().center()), system.color(QPalette::Base).name());
 }
 
 void TestWindow::contextMenuSpeaksBulgarian()

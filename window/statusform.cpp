@@ -13,11 +13,14 @@
 #include <QButtonGroup>
 #include <QFile>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QtMath>
 
 namespace {
 
@@ -49,9 +52,23 @@ QString builtInText(const QString &resource)
 QIcon programIcon()
 {
     QIcon icon(QStringLiteral(":/statusicon.ico"));
-    for (int size : { 16, 22, 24, 48, 64 })
+    for (int size : {16, 22, 24, 48, 64})
         icon.addFile(QStringLiteral(":/icons/statusicon-%1.png").arg(size), QSize(size, size));
     return icon;
+}
+
+// The banner as sharp as the screen allows: its double-size drawing on high-density screens,
+// reduced smoothly where the screen's density lies between the two.
+QPixmap bannerPixmap(const QSize &natural, qreal ratio)
+{
+    if (ratio <= 1)
+        return QPixmap(QStringLiteral(":/banner.jpg"));
+    QImage image(QStringLiteral(":/banner@2x.jpg"));
+    const QSize device(qRound(natural.width() * ratio), qRound(natural.height() * ratio));
+    if (image.size() != device)
+        image = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(ratio);
+    return QPixmap::fromImage(std::move(image));
 }
 
 } // namespace
@@ -97,9 +114,15 @@ StatusForm::StatusForm(QWidget *parent)
     });
 
     applyCaptionColours();
+    fitCaptions();
     setFixedSize(formPixelSize());
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                    screen()->availableGeometry()));
+    // Centred on the screen; on a screen smaller than the window, its top-left corner (and so
+    // its title bar) stays on the screen.
+    const QRect available = screen()->availableGeometry();
+    QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), available);
+    placed.moveTopLeft(
+        QPoint(qMax(placed.left(), available.left()), qMax(placed.top(), available.top())));
+    setGeometry(placed);
     m_text1[0]->setFocus();
 }
 
@@ -159,10 +182,8 @@ QLabel *StatusForm::createPictureBox()
     picture->setAccessibleDescription(
         QStringLiteral("Седем кръга с кодовете EX, EW, CR, EN, VU, NT и LC, от изчезнал до "
                        "незастрашен; кръгът EN е оцветен в оранжево."));
-    // QIcon picks banner@2x.jpg on high-density screens; the 1x image gives the logical size.
-    const QIcon banner(QStringLiteral(":/banner.jpg"));
-    const QSize natural = banner.availableSizes().constFirst();
-    picture->setPixmap(banner.pixmap(natural, devicePixelRatio()));
+    const QSize natural = QImageReader(QStringLiteral(":/banner.jpg")).size();
+    picture->setPixmap(bannerPixmap(natural, devicePixelRatio()));
     // Shown at its natural size from the top-left corner, the border fitting round it exactly.
     const int border = picture->frameWidth();
     picture->resize(natural + QSize(2 * border, 2 * border));
@@ -219,11 +240,38 @@ void StatusForm::applyCaptionColours()
         apply(option, QPalette::Button);
 }
 
-void StatusForm::changeEvent(QEvent *event)
+// Times New Roman and its metric-compatible stand-ins fit every caption in its designed box. On
+// a desktop without them a wider serif may not: such a caption is narrowed just enough to fit,
+// keeping its 12 points, rather than clipped.
+void StatusForm::fitCaptions()
+{
+    auto fit = [](QWidget *control, const QString &caption, const QRect &room, int alignment) {
+        auto fits = [&](const QFont &font) {
+            return room.contains(QFontMetrics(font).boundingRect(room, alignment, caption));
+        };
+        QFont font = control->font();
+        for (int stretch = 99; !fits(font) && stretch >= 75; --stretch)
+            font.setStretch(stretch);
+        if (font != control->font())
+            control->setFont(font);
+    };
+    for (QLabel *label : m_label1)
+        fit(label, label->text(), label->contentsRect(), int(label->alignment()));
+    for (QRadioButton *option : m_option1) {
+        QStyleOptionButton styled;
+        styled.initFrom(option);
+        styled.text = option->text();
+        const QRect contents =
+            option->style()->subElementRect(QStyle::SE_RadioButtonContents, &styled, option);
+        fit(option, option->text(), contents, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+}
+
+bool StatusForm::event(QEvent *event)
 {
     if (event->type() == QEvent::ApplicationPaletteChange)
         applyCaptionColours();
-    QWidget::changeEvent(event);
+    return QWidget::event(event);
 }
 
 QString StatusForm::resultText() const

@@ -23,11 +23,12 @@ public:
     explicit StatusForm(QWidget *parent = nullptr);
 
 protected:
-    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void pick(int index);
     void applyCaptionColours();
+    void fitCaptions();
 
     QString resultText() const override;
     void setResultText(const QString &text) override;
