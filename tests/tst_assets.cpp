@@ -4,6 +4,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <cstring>
+
 namespace {
 
 QByteArray resource(const QString &name)
@@ -19,14 +21,26 @@ QString text(const QString &name)
     return QString::fromUtf8(resource(name));
 }
 
+// Fields of the file formats, read only where the file has them.
+template<typename T> T field(const QByteArray &data, qsizetype at)
+{
+    T value {};
+    if (at >= 0 && at + qsizetype(sizeof(T)) <= data.size())
+        std::memcpy(&value, data.constData() + at, sizeof(T));
+    else
+        qWarning("field at %lld lies beyond the file's %lld bytes", qlonglong(at),
+                 qlonglong(data.size()));
+    return value;
+}
+
 quint16 bigEndian16(const QByteArray &data, qsizetype at)
 {
-    return qFromBigEndian<quint16>(data.constData() + at);
+    return qFromBigEndian(field<quint16>(data, at));
 }
 
 template<typename T> T littleEndian(const QByteArray &data, qsizetype at)
 {
-    return qFromLittleEndian<T>(data.constData() + at);
+    return qFromLittleEndian(field<T>(data, at));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "textbox.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFile>
@@ -71,6 +72,15 @@ QPixmap bannerPixmap(const QSize &natural, qreal ratio)
     return QPixmap::fromImage(std::move(image));
 }
 
+// To assistive technology a top-level QWidget is a plain client area; the form is the program's
+// window, and says so, so that a screen reader finds and announces it as one.
+QAccessibleInterface *formAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("StatusForm") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 StatusForm::StatusForm(QWidget *parent)
@@ -78,6 +88,8 @@ StatusForm::StatusForm(QWidget *parent)
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint)
 {
+    static const bool accessibleAsWindow = (QAccessible::installFactory(formAccessible), true);
+    Q_UNUSED(accessibleAsWindow);
     setWindowTitle(formCaption);
     setWindowIcon(programIcon());
     QFont font(QStringLiteral("Times New Roman"), 12);
@@ -149,9 +161,13 @@ TextBox *StatusForm::createTextBox(int index)
                                        QStringLiteral(":/quotation.txt")};
     auto *box = new TextBox(this);
     box->setText(builtInText(contents[index]));
-    box->setAccessibleName(QStringLiteral("Текст"));
-    box->setAccessibleDescription(QStringLiteral(
-        "Текст за четене; след избор на код – групата и пълното име на категорията му"));
+    if (index == 0) {
+        box->setAccessibleName(QStringLiteral("Текст"));
+        box->setAccessibleDescription(QStringLiteral(
+            "Текст за четене; след избор на код – групата и пълното име на категорията му"));
+    } else {
+        box->setAccessibleName(QStringLiteral("Цитат"));
+    }
     return box;
 }
 
@@ -216,11 +232,11 @@ QListWidget *StatusForm::createListBox()
 
 void StatusForm::pick(int index)
 {
-    const QString before = m_text1[0]->toPlainText();
+    // The handler builds the result in steps; the user sees, and a screen reader hears, the
+    // result alone.
+    m_text1[0]->holdDisplay();
     Status::Option1_Click(*this, qint16(index));
-    // A screen reader hears the new text once, not the steps that built it.
-    QAccessibleTextUpdateEvent changed(m_text1[0], 0, before, m_text1[0]->toPlainText());
-    QAccessible::updateAccessibility(&changed);
+    m_text1[0]->releaseDisplay();
 }
 
 // Captions take the system's button-text colour, or black where that would be unreadable on

@@ -18,6 +18,27 @@ TextBox::TextBox(QWidget *parent)
 void TextBox::setText(const QString &text)
 {
     m_text = text;
+    if (m_held)
+        m_stale = true;
+    else
+        show(text);
+}
+
+void TextBox::holdDisplay()
+{
+    m_held = true;
+}
+
+void TextBox::releaseDisplay()
+{
+    m_held = false;
+    if (m_stale)
+        show(m_text);
+    m_stale = false;
+}
+
+void TextBox::show(const QString &text)
+{
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     setPlainText(shown);

@@ -15,6 +15,15 @@ public:
     QString text() const { return m_text; }
     void setText(const QString &text);
 
+    // While held, the box takes new texts without showing them; letting go shows the last one.
+    // A text built in steps is then drawn, and announced to screen readers, once.
+    void holdDisplay();
+    void releaseDisplay();
+
 private:
+    void show(const QString &text);
+
     QString m_text;
+    bool m_held = false;
+    bool m_stale = false;
 };
