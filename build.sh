@@ -39,9 +39,19 @@ run)
     ;;
 test)
     install_missing "${run_packages[@]}" "${test_packages[@]}"
-    cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
-    cmake --build build/test -j "$jobs"
-    ctest --test-dir build/test --output-on-failure -j "$jobs"
+    # Every test twice: on a normal build, and on one with AddressSanitizer and
+    # UndefinedBehaviorSanitizer, where any memory error or undefined behaviour fails the run.
+    failed=0
+    for variant in test sanitize; do
+        sanitize=OFF
+        [ "$variant" = sanitize ] && sanitize=ON
+        cmake -S . -B "build/$variant" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+            -DSTATUSCODES_SANITIZE="$sanitize"
+        cmake --build "build/$variant" -j "$jobs"
+        echo "== tests of the $variant build"
+        ctest --test-dir "build/$variant" --output-on-failure -j "$jobs" || failed=1
+    done
+    exit "$failed"
     ;;
 *)
     echo "usage: $0 run|test" >&2
