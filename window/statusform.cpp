@@ -128,14 +128,19 @@ StatusForm::StatusForm(QWidget *parent)
     applyCaptionColours();
     fitCaptions();
     setFixedSize(formPixelSize());
-    // Centred on the screen; on a screen smaller than the window, its top-left corner (and so
-    // its title bar) stays on the screen.
+    placeCentred();
+    m_text1[0]->setFocus();
+}
+
+// Centred on the screen; on a screen smaller than the window, its top-left corner (and so its
+// title bar) stays on the screen.
+void StatusForm::placeCentred()
+{
     const QRect available = screen()->availableGeometry();
     QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), available);
     placed.moveTopLeft(
         QPoint(qMax(placed.left(), available.left()), qMax(placed.top(), available.top())));
     setGeometry(placed);
-    m_text1[0]->setFocus();
 }
 
 QWidget *StatusForm::createControl(const ControlRow &row)

@@ -29,6 +29,7 @@ private:
     void pick(int index);
     void applyCaptionColours();
     void fitCaptions();
+    void placeCentred();
 
     QString resultText() const override;
     void setResultText(const QString &text) override;
