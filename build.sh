@@ -11,7 +11,8 @@ run_packages=(cmake g++ make qt6-base-dev fonts-liberation2 qt6-translations-l10
 test_packages=(xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick
     hunspell hunspell-bg icoutils binutils-mingw-w64-x86-64
     dpkg-dev file desktop-file-utils appstream fonts-dejavu-core
-    x11-xserver-utils qt6-gtk-platformtheme at-spi2-core dbus-daemon python3-pyatspi)
+    x11-xserver-utils qt6-gtk-platformtheme at-spi2-core dbus-daemon python3-pyatspi
+    valgrind strace pkgconf)
 
 install_missing() {
     local missing=() package
