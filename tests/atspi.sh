@@ -7,7 +7,6 @@ program=$(realpath "$1")
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 . "$here/xsession.sh"
 
-session=''
 bus=''
 stop() { # process id: asks it to end, then makes it
     kill "$1" 2>/dev/null || return 0
@@ -18,25 +17,14 @@ stop() { # process id: asks it to end, then makes it
     done
     kill -9 "$1" 2>/dev/null || true
 }
-trap '[ -z "$bus" ] || stop "$bus"; [ -z "$session" ] || stop "$session"; cleanup' EXIT
+trap '[ -z "$bus" ] || stop "$bus"; cleanup' EXIT
 trap 'exit 1' INT TERM HUP
 
 # Buses of our own, their sockets in $work: nothing here may reach, or be reached from, another
 # session on the machine. An accessibility bus inherited from elsewhere would lead the program
 # and the reader there.
 unset AT_SPI_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" \
-    --print-address=3 3>"$work/session-address" 2>"$work/session-bus.log" &
-session=$!
-for _ in $(seq 100); do
-    [ -s "$work/session-address" ] && break
-    sleep 0.1
-done
-[ -s "$work/session-address" ] || { cat "$work/session-bus.log"; echo "FAIL: no session bus"; exit 1; }
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/session-address")
-export DBUS_SESSION_BUS_ADDRESS
+start_session_bus
 
 start_display
 
@@ -72,6 +60,6 @@ fi
 close_program
 if [ "$failures" -ne 0 ]; then
     echo "--- session bus and accessibility bus output"
-    cat "$work/session-bus.log" "$work/atspi-bus.log"
+    cat "$work/bus.log" "$work/atspi-bus.log"
 fi
 finish

@@ -10,31 +10,15 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/xsession.sh"
 exec </dev/null
 
-# Qt wants its runtime directory private; a shared one would also mix runs made in parallel.
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-
+start_session_bus
 start_display
 display_number=${DISPLAY#:}
-# A session bus of our own where a desktop keeps it: without one, libdbus would start one
-# through dbus-launch, and the caller's bus is no business of this test.
-bus=
 traced=
 stop_ours() {
     [ -z "$traced" ] || kill "$traced" 2>/dev/null || true
-    [ -z "$bus" ] || kill "$bus" 2>/dev/null || true
     cleanup
 }
 trap stop_ours EXIT
-dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" \
-    --print-address=3 3>"$work/bus" 2>"$work/bus.log" &
-bus=$!
-for _ in $(seq 100); do
-    [ -s "$work/bus" ] && break
-    sleep 0.1
-done
-[ -s "$work/bus" ] || { cat "$work/bus.log"; echo "FAIL: the session bus did not start"; exit 1; }
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
 
 # The system's library directory, as the loader finds Qt there, whatever the architecture.
 qtcore=$(ldd "$program" | sed -n 's/^.*libQt6Core[^ ]* => \([^ ]*\) .*$/\1/p')

@@ -21,28 +21,8 @@ valgrind_options=(
     --suppressions="$here/valgrind.supp" -v
 )
 
-# Qt wants its runtime directory private; a shared one would also mix runs made in parallel.
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-
+start_session_bus
 start_display
-# A session bus of our own where a desktop keeps it: without one, libdbus would try to start one
-# through dbus-launch, and the caller's bus is no business of this test.
-bus=
-stop_ours() {
-    [ -z "$bus" ] || kill "$bus" 2>/dev/null || true
-    cleanup
-}
-trap stop_ours EXIT
-dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" \
-    --print-address=3 3>"$work/bus" 2>"$work/bus.log" &
-bus=$!
-for _ in $(seq 100); do
-    [ -s "$work/bus" ] && break
-    sleep 0.1
-done
-[ -s "$work/bus" ] || { cat "$work/bus.log"; echo "FAIL: the session bus did not start"; exit 1; }
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
 
 # The suppressions must leave our own faults standing: a few lines of ours that leak a Qt object
 # (and with it what Qt allocated for it) and branch on an uninitialised value must fail under

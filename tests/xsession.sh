@@ -8,9 +8,11 @@ failures=0
 app=
 wm=
 xserver=
+session_bus=
 
 cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null || true
+    [ -n "$session_bus" ] && kill "$session_bus" 2>/dev/null || true
     [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
     [ -n "$xserver" ] && kill "$xserver" 2>/dev/null || true
     rm -rf "$work"
@@ -49,6 +51,24 @@ start_display() {
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.1
     done
+}
+
+# start_session_bus: a private runtime directory and a D-Bus session bus of our own in it, where
+# a desktop keeps them. Without a bus libdbus would try to start one through dbus-launch; the
+# caller's bus is no business of a test, and a shared one would mix runs made in parallel.
+start_session_bus() {
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+    dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" \
+        --print-address=3 3>"$work/bus-address" 2>"$work/bus.log" &
+    session_bus=$!
+    local _
+    for _ in $(seq 100); do
+        [ -s "$work/bus-address" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/bus-address" ] || { cat "$work/bus.log"; echo "FAIL: no session bus"; exit 1; }
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
 }
 
 # start_program PROGRAM: starts it and sets $window, and $left and $top of its client area.
