@@ -38,6 +38,12 @@ check "Motif hints ask for no minimise or maximise function, and for closing" \
 check "Motif hints ask for no minimise or maximise button" \
     test $(((flags & 2) == 0 || (decorations & (1 | 32 | 64)) == 0)) = 1
 
+icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+echo "window icons: $icons"
+for size in 16 32 48; do
+    check "the window carries its icon at $size by $size" grep -q "Icon ($size x $size)" <<<"$icons"
+done
+
 shot() { import -window root "$work/$1.png"; }
 pixel() { # image, x, y relative to the client area
     convert "$work/$1.png" -format "%[hex:p{$((left + $2)),$((top + $3))}]" info:

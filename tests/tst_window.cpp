@@ -272,8 +272,9 @@ void TestWindow::pictureBoxFitsItsBanner()
 
 void TestWindow::windowHasItsIcon()
 {
+    // Set once the first frame is painted.
+    QTRY_VERIFY(!m_form->windowIcon().isNull());
     const QIcon icon = m_form->windowIcon();
-    QVERIFY(!icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
     for (int size : {16, 22, 24, 32, 48, 64})
         QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
@@ -426,6 +427,8 @@ void TestWindow::resultKeepsCrLfAndShowsEmptyThirdLine()
     QCOMPARE(shown->findBlockByNumber(0).text(), QStringLiteral(" Застрашен"));
     QCOMPARE(shown->findBlockByNumber(1).text(), QStringLiteral("Застрашен (EN/Endangered) "));
     QCOMPARE(shown->findBlockByNumber(2).text(), QString());
+    QCOMPARE(box->textCursor().position(), 0);
+    QVERIFY(!box->document()->isUndoAvailable());
 }
 
 void TestWindow::typingLeavesTextUntouched()

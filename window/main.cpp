@@ -12,6 +12,9 @@ int main(int argc, char *argv[])
     endPlatformStartGuard();
     QApplication::setApplicationVersion(QStringLiteral(STATUSCODES_VERSION));
     installToolkitTranslation(app);
+    // Qt's own parts (a text box's document, its context menu) take the window's font too, so
+    // no other font is ever looked up or loaded.
+    QApplication::setFont(StatusForm::designedFont());
     StatusForm form;
     form.show();
     return app.exec();

@@ -91,10 +91,7 @@ StatusForm::StatusForm(QWidget *parent)
     static const bool accessibleAsWindow = (QAccessible::installFactory(formAccessible), true);
     Q_UNUSED(accessibleAsWindow);
     setWindowTitle(formCaption);
-    setWindowIcon(programIcon());
-    QFont font(QStringLiteral("Times New Roman"), 12);
-    font.setStyleHint(QFont::Serif);
-    setFont(font);
+    setFont(designedFont());
 
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xFF));
@@ -130,6 +127,25 @@ StatusForm::StatusForm(QWidget *parent)
     setFixedSize(formPixelSize());
     placeCentred();
     m_text1[0]->setFocus();
+}
+
+QFont StatusForm::designedFont()
+{
+    QFont font(QStringLiteral("Times New Roman"), 12);
+    font.setStyleHint(QFont::Serif);
+    return font;
+}
+
+// The icon is no part of the window's first frame, and decoding it at every size a desktop may
+// ask for costs a few milliseconds: it is set as soon as that frame is painted.
+void StatusForm::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!m_iconPending)
+        return;
+    m_iconPending = false;
+    QMetaObject::invokeMethod(
+        this, [this] { setWindowIcon(programIcon()); }, Qt::QueuedConnection);
 }
 
 // Centred on the screen; on a screen smaller than the window, its top-left corner (and so its

@@ -4,6 +4,7 @@
 
 #include "selectionview.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <array>
@@ -22,8 +23,12 @@ class StatusForm : public QWidget, private Status::SelectionView
 public:
     explicit StatusForm(QWidget *parent = nullptr);
 
+    // Times New Roman, 12 points: the font of the window and of every control.
+    static QFont designedFont();
+
 protected:
     bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void pick(int index);
@@ -49,4 +54,5 @@ private:
     std::array<QRadioButton *, 7> m_option1 {};
     std::array<QListWidget *, 1> m_list1 {};
     QButtonGroup *m_options = nullptr;
+    bool m_iconPending = true;
 };

@@ -6,6 +6,8 @@ TextBox::TextBox(QWidget *parent)
     : QPlainTextEdit(parent)
 {
     setReadOnly(true);
+    // Nobody edits the box, so there is nothing to undo.
+    setUndoRedoEnabled(false);
     // Keyboard selection keeps the caret visible, so a keyboard user sees where they are.
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setTabChangesFocus(true);
@@ -37,9 +39,15 @@ void TextBox::releaseDisplay()
     m_stale = false;
 }
 
+// The new text replaces the old one in the same document, rather than a fresh document each
+// time: the layout, the scroll bar and the frame stay as they are wherever the text allows it,
+// so a pick repaints only the lines that changed. The caret goes back to the start.
 void TextBox::show(const QString &text)
 {
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    setPlainText(shown);
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.insertText(shown);
+    setTextCursor(QTextCursor(document()));
 }
