@@ -167,7 +167,7 @@ QWidget *StatusForm::createControl(const ControlRow &row)
     case ControlKind::Label:
         return m_label1[row.index] = createLabel(row.index);
     case ControlKind::PictureBox:
-        return m_picture1 = createPictureBox();
+        return createPictureBox();
     case ControlKind::OptionButton:
         return m_option1[row.index] = createOptionButton(row.index);
     case ControlKind::ListBox:

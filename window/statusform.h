@@ -50,7 +50,6 @@ private:
 
     std::array<TextBox *, 2> m_text1 {};
     std::array<QLabel *, 4> m_label1 {};
-    QLabel *m_picture1 = nullptr;
     std::array<QRadioButton *, 7> m_option1 {};
     std::array<QListWidget *, 1> m_list1 {};
     QButtonGroup *m_options = nullptr;
