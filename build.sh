@@ -2,6 +2,7 @@
 # Sets up, builds and starts the program, or builds it and runs every test, on Debian or Ubuntu.
 #   ./build.sh run    install what is missing, build (Release) and start the program
 #   ./build.sh test   install what is missing, build and run every test
+#   ./build.sh bench  install what is missing, build (Release) and run the benchmarks
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
@@ -13,6 +14,7 @@ test_packages=(xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick
     dpkg-dev file desktop-file-utils appstream fonts-dejavu-core
     x11-xserver-utils qt6-gtk-platformtheme at-spi2-core dbus-daemon python3-pyatspi
     valgrind strace pkgconf)
+bench_packages=(libxcb1-dev xvfb openbox x11-utils dbus-daemon valgrind perl linux-perf binutils)
 
 install_missing() {
     local missing=() package
@@ -54,8 +56,12 @@ test)
     done
     exit "$failed"
     ;;
+bench)
+    install_missing "${run_packages[@]}" "${bench_packages[@]}"
+    exec bench/run.sh "${@:2}"
+    ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|bench" >&2
     exit 2
     ;;
 esac

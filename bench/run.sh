@@ -1,33 +1,12 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release, in build/bench) and runs them all on an X server of their own,
-# printing the figures that docs/benchmarks.md records. Installs what is missing, like build.sh.
+# printing the figures that docs/benchmarks.md records. `./build.sh bench` installs what it needs
+# first and runs it.
 #   bench/run.sh [RUNS]    RUNS timed starts of each program (40)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
 runs=${1:-40}
-
-# The program's own packages (as in build.sh), then what the benchmarks need on top: xcb's
-# headers for the harness, a display with a window manager and a session bus as a desktop has,
-# and the profilers.
-packages=(cmake g++ make qt6-base-dev fonts-liberation2 qt6-translations-l10n
-    libxcb1-dev xvfb openbox x11-utils dbus-daemon valgrind perl linux-perf binutils)
-
-install_missing() {
-    local missing=() package
-    for package in "$@"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
-            || missing+=("$package")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    echo "Installing ${missing[*]}"
-    "${sudo[@]}" apt-get update
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y --no-install-recommends "${missing[@]}"
-}
-install_missing "${packages[@]}"
 
 build=$root/build/bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
