@@ -68,6 +68,7 @@ private slots:
     void cleanup();
 
     void windowIsFixedWithCloseButtonOnly();
+    void runsAtTheScreenDensityAskedFor();
     void controlsSitWhereDesigned_data();
     void controlsSitWhereDesigned();
     void onlyDesignedControlsAreShown();
@@ -153,6 +154,14 @@ void TestWindow::windowIsFixedWithCloseButtonOnly()
     QVERIFY2(qAbs(m_form->geometry().center().x() - screen.center().x()) <= 1
                  && qAbs(m_form->geometry().center().y() - screen.center().y()) <= 1,
              "the window is not centred on the screen");
+}
+
+void TestWindow::runsAtTheScreenDensityAskedFor()
+{
+    // Runs at other densities say which they ask for, so that none passes at 1 by mistake.
+    const double expected = qEnvironmentVariable("STATUSCODES_EXPECTED_RATIO", "1").toDouble();
+    QCOMPARE(m_form->devicePixelRatio(), expected);
+    QCOMPARE(m_form->grab().toImage().size(), (QSizeF(461, 322) * expected).toSize());
 }
 
 void TestWindow::controlsSitWhereDesigned_data()
