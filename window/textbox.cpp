@@ -23,7 +23,7 @@ void TextBox::setText(const QString &text)
     if (m_held)
         m_stale = true;
     else
-        show(text);
+        display(text);
 }
 
 void TextBox::holdDisplay()
@@ -35,14 +35,14 @@ void TextBox::releaseDisplay()
 {
     m_held = false;
     if (m_stale)
-        show(m_text);
+        display(m_text);
     m_stale = false;
 }
 
 // The new text replaces the old one in the same document, rather than a fresh document each
 // time: the layout, the scroll bar and the frame stay as they are wherever the text allows it,
 // so a pick repaints only the lines that changed. The caret goes back to the start.
-void TextBox::show(const QString &text)
+void TextBox::display(const QString &text)
 {
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));

@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 
 // Qt's text document keeps paragraphs, not line breaks: what it shows of a CR LF text reads back
-// with LF. The box therefore keeps the text it was given and shows it with CR LF as line breaks.
+// with LF. The box therefore keeps the text it was given, and shows each CR LF as a line break.
 class TextBox : public QPlainTextEdit
 {
     Q_OBJECT
@@ -21,7 +21,7 @@ public:
     void releaseDisplay();
 
 private:
-    void show(const QString &text);
+    void display(const QString &text);
 
     QString m_text;
     bool m_held = false;
