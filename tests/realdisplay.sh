@@ -66,10 +66,15 @@ for row in "${options[@]}"; do
     check "option at $x,$y is $colour" colour_at before $((x + w - 2)) $((y + 9)) "$colour"
 done
 
-# Pick EN with the mouse on its round button.
+# Pick EN with the mouse on its round button. The two result lines leave the lower part of the
+# box blank, where the reading text was: wait for that (a slow machine draws late).
 xdotool mousemove $((left + 168)) $((top + 145)) click 1
-sleep 0.5
-shot picked
+lower_box="400x60+$((left + 16))+$((top + 250))"
+for _ in $(seq 50); do
+    shot picked
+    [ "$(convert "$work/picked.png" -crop "$lower_box" -format '%[fx:minima]' info:)" = 1 ] && break
+    sleep 0.1
+done
 check "EN keeps its colour once picked" colour_at picked 207 145 FFFF00
 if [ -n "$screenshot" ]; then
     # The frame belongs in the picture: its extents are on the window's own property.
@@ -80,12 +85,15 @@ if [ -n "$screenshot" ]; then
 fi
 
 # Read the result box as a user would: select all of it and copy it.
-xdotool mousemove $((left + 100)) $((top + 250)) click 1
-sleep 0.2
-xdotool key ctrl+a ctrl+c
-sleep 0.3
-copied=$(xclip -o -selection clipboard | od -An -c | tr -s ' ')
 expected=$(printf ' Застрашен\nЗастрашен (EN/Endangered) \n' | od -An -c | tr -s ' ')
+for _ in $(seq 10); do
+    xdotool mousemove $((left + 100)) $((top + 250)) click 1
+    sleep 0.2
+    xdotool key ctrl+a ctrl+c
+    sleep 0.3
+    copied=$(xclip -o -selection clipboard 2>/dev/null | od -An -c | tr -s ' ')
+    [ "$copied" = "$expected" ] && break
+done
 check "the box shows the group and the category of EN" test "$copied" = "$expected"
 
 close_program

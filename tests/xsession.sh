@@ -71,14 +71,21 @@ start_session_bus() {
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
 }
 
-# start_program PROGRAM: starts it and sets $window, and $left and $top of its client area.
+# start_program PROGRAM: starts it, waits for its first frame (the window's background showing
+# at a point no control covers) and sets $window, and $left and $top of its client area.
 start_program() {
     "$1" >"$work/program.log" 2>&1 &
     app=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" --name 'iucnredlist' \
         | head -n 1) || true
     [ -n "$window" ] || { cat "$work/program.log"; echo "FAIL: no window appeared"; exit 1; }
-    sleep 0.5 # let the window manager finish placing and decorating it
+    local _
+    for _ in $(seq 200); do
+        [ "$(import -window "$window" -depth 8 -crop 1x1+455+180 -format '%[hex:p{0,0}]' info: \
+            2>/dev/null)" = C0C0FF ] && break
+        sleep 0.1
+    done
+    sleep 0.2 # let the window manager finish placing and decorating it
     local info
     info=$(xwininfo -id "$window")
     left=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
