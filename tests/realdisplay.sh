@@ -38,6 +38,11 @@ check "Motif hints ask for no minimise or maximise function, and for closing" \
 check "Motif hints ask for no minimise or maximise button" \
     test $(((flags & 2) == 0 || (decorations & (1 | 32 | 64)) == 0)) = 1
 
+check "a normal window, shown in the task bar" \
+    test "$(xprop -id "$window" _NET_WM_WINDOW_TYPE | sed -n 's/.*= //p')" = _NET_WM_WINDOW_TYPE_NORMAL
+check "the window does not ask to stay out of the task bar" \
+    test -z "$(xprop -id "$window" _NET_WM_STATE | grep -o '_NET_WM_STATE_SKIP_TASKBAR')"
+
 icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
 echo "window icons: $icons"
 for size in 16 32 48; do
