@@ -31,26 +31,10 @@ echo "Qt: $(dpkg-query -W -f='${Version}' libqt6widgets6 2>/dev/null || echo unk
 
 # The display: Xvfb at 1024x768x24 and 96 dpi with openbox, from the real-display tests.
 . "$root/tests/xsession.sh"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-start_display
 # A desktop has a session bus; without one, libdbus tries to start one through dbus-launch,
 # forking the program, which no desktop user pays.
-bus=
-stop_ours() {
-    [ -z "$bus" ] || kill "$bus" 2>/dev/null || true
-    cleanup
-}
-trap stop_ours EXIT
-dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" \
-    --print-address=3 3>"$work/bus" 2>"$work/bus.log" &
-bus=$!
-for _ in $(seq 100); do
-    [ -s "$work/bus" ] && break
-    sleep 0.1
-done
-[ -s "$work/bus" ] || { cat "$work/bus.log"; echo "the session bus did not start"; exit 1; }
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+start_session_bus
+start_display
 exec </dev/null
 
 section "Start to first frame (xcb on Xvfb with openbox)"

@@ -92,11 +92,7 @@ fi
 # Read the result box as a user would: select all of it and copy it.
 expected=$(printf ' Застрашен\nЗастрашен (EN/Endangered) \n' | od -An -c | tr -s ' ')
 for _ in $(seq 10); do
-    xdotool mousemove $((left + 100)) $((top + 250)) click 1
-    sleep 0.2
-    xdotool key ctrl+a ctrl+c
-    sleep 0.3
-    copied=$(xclip -o -selection clipboard 2>/dev/null | od -An -c | tr -s ' ')
+    copied=$(box_text | od -An -c | tr -s ' ')
     [ "$copied" = "$expected" ] && break
 done
 check "the box shows the group and the category of EN" test "$copied" = "$expected"

@@ -233,18 +233,6 @@ sleep 0.5 # let the window manager finish placing and decorating it
 info=$(xwininfo -id "$window")
 left=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
 top=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
-box_shows() { # CODE: the text box names the category of CODE, read by selecting and copying it
-    local copied _
-    for _ in $(seq 10); do
-        xdotool mousemove $((left + 100)) $((top + 250)) click 1
-        sleep 0.2
-        xdotool key ctrl+a ctrl+c
-        sleep 0.3
-        copied=$(timeout 10 xclip -o -selection clipboard 2>/dev/null) || copied=
-        grep -qF "($1/" <<<"$copied" && return 0
-    done
-    return 1
-}
 xdotool mousemove $((left + 16)) $((top + 121)) click 1
 check "a click on EX picks it" box_shows EX
 xdotool mousemove $((left + 168)) $((top + 145)) click 1

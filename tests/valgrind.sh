@@ -73,21 +73,6 @@ info=$(xwininfo -id "$window")
 left=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
 top=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
 
-# box_shows CODE: the text box comes to name the category of CODE, read as a user would by
-# selecting and copying it; the program is slow to answer here, so it is asked again until then.
-box_shows() {
-    local copied _
-    for _ in $(seq 20); do
-        xdotool mousemove $((left + 100)) $((top + 250)) click 1
-        sleep 0.3
-        xdotool key ctrl+a ctrl+c
-        sleep 0.7
-        copied=$(timeout 10 xclip -o -selection clipboard 2>/dev/null) || copied=
-        grep -qF "($1/" <<<"$copied" && return 0
-    done
-    echo "  the box shows: ${copied:-nothing}"
-    return 1
-}
 
 # Every code once with the mouse, on its round button.
 options=("EX 8 112" "EW 8 136" "CR 160 112" "EN 160 136" "VU 160 160" "NT 296 112" "LC 296 136")
@@ -117,21 +102,8 @@ check "from NT, Tab Tab Left picks CR" key_picks "Left" CR
 check "from CR, Tab Tab Down Space picks EN" key_picks "Down space" EN
 
 # Closed through the window manager; memcheck then looks for leaks before the process ends,
-# which takes a while.
-wmctrl -i -c "$window"
-status=0
-for _ in $(seq 300); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.5
-done
-if kill -0 "$app" 2>/dev/null; then
-    fail "the program did not end within 150 s of its window being closed"
-else
-    wait "$app" || status=$?
-    app=
-    check "the program ends with exit code 0 and memcheck finds no error (status $status)" \
-        test "$status" = 0
-fi
+# which takes a while. Any error of memcheck's makes the exit code 99.
+close_program 150
 echo "the session took $((SECONDS - started)) s"
 
 echo "--- memcheck summary"

@@ -92,20 +92,42 @@ start_program() {
     top=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
 }
 
-# close_program: closes the window through the window manager, as its close button does, and
-# checks that the program then ends with exit code 0.
+# box_text: what the result box holds, read as a user would: click into it, select all, copy.
+box_text() {
+    xdotool mousemove $((left + 100)) $((top + 250)) click 1
+    sleep 0.3
+    xdotool key ctrl+a ctrl+c
+    sleep 0.5
+    timeout 10 xclip -o -selection clipboard 2>/dev/null || true
+}
+
+# box_shows CODE: the box comes to name the category of CODE; a slow program (under valgrind or
+# strace) is asked again until then.
+box_shows() {
+    local copied _
+    for _ in $(seq 20); do
+        copied=$(box_text)
+        grep -qF "($1/" <<<"$copied" && return 0
+    done
+    echo "  the box shows: ${copied:-nothing}"
+    return 1
+}
+
+# close_program [SECONDS]: closes the window through the window manager, as its close button
+# does, and checks that the program then ends, within SECONDS (10), with exit code 0.
 close_program() {
     wmctrl -i -c "$window"
     local _ status=0
-    for _ in $(seq 100); do
+    for _ in $(seq $((${1:-10} * 10))); do
         kill -0 "$app" 2>/dev/null || break
         sleep 0.1
     done
     if kill -0 "$app" 2>/dev/null; then
-        fail "the program did not end when its window was closed"
+        fail "the program did not end within ${1:-10} s of its window being closed"
     else
         wait "$app" || status=$?
-        check "closing the window ends the program with exit code 0" test "$status" = 0
+        check "closing the window ends the program with exit code 0 (status $status)" \
+            test "$status" = 0
     fi
     app=
 }
