@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMutex>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -408,8 +409,10 @@ void TestWindow::windowHasItsIconBeforeItIsShown()
     const QString drawings[] = {QStringLiteral(":/icons/statusicon-16.png"),
                                 QStringLiteral(":/statusicon.ico"),
                                 QStringLiteral(":/icons/statusicon-48.png")};
+    // Each drawing as a pixmap holds it: a pixmap keeps premultiplied pixels, whose rounding at
+    // low alpha may differ by one from the file's, depending on the processor's conversion code.
     for (const QString &drawing : drawings) {
-        const QImage expected = QImage(drawing).convertToFormat(QImage::Format_ARGB32);
+        const QImage expected = QPixmap(drawing).toImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(icon.pixmap(expected.size(), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
                  expected);
     }
