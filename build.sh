@@ -8,6 +8,9 @@
 #   ./build.sh web    install what is missing, build Qt for WebAssembly (once) and the program,
 #                     and write the page to build/web/
 set -euo pipefail
+# The cache of the cross builds' Qt, where given, as the caller meant it before the change of
+# folder: the Qt builds hand it to CMake, which would make a relative path absolute elsewhere.
+[ -z "${STATUSCODES_CACHE:-}" ] || STATUSCODES_CACHE=$(realpath -m -- "$STATUSCODES_CACHE")
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
 # The system packages, in one place: what building and running the program needs, and what the
@@ -31,6 +34,21 @@ web_packages=(cmake ninja-build patch dpkg-dev qt6-base-dev emscripten binaryen 
 web_test_packages=(chromium)
 command -v npm >/dev/null 2>&1 || web_test_packages+=(npm)
 
+# update_package_lists [sudo]: apt-get update, waiting up to ten minutes for its lock while
+# another apt holds it (on a fresh machine the daily apt job does, soon after boot); unlike
+# install, update has no option to wait for the lock itself.
+update_package_lists() {
+    local errors _
+    for _ in $(seq 120); do
+        { errors=$("$@" env LC_ALL=C apt-get update 2>&1 1>&3); } 3>&1 && return 0
+        echo "$errors" >&2
+        grep -q '^E: Could not get lock' <<<"$errors" || return 1
+        echo "Waiting for another apt to finish" >&2
+        sleep 5
+    done
+    return 1
+}
+
 install_missing() {
     local missing=() package
     for package in "$@"; do
@@ -41,7 +59,7 @@ install_missing() {
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     echo "Installing ${missing[*]}"
-    "${sudo[@]}" apt-get update
+    update_package_lists "${sudo[@]}"
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
         apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 }
