@@ -140,6 +140,26 @@ check "the title bar drags the window 60 pixels to the left (from $moved_from to
 close_program
 stop_display
 
+# Two monitors side by side, as a classroom's screen with a projector beside it, the left one
+# primary: the window opens centred on the one the pointer is on, the right one.
+echo "== on two monitors, the pointer on the right one"
+screen_size=2048x768 start_display
+xrandr --setmonitor left 1024/271x768/203+0+0 screen
+xrandr --setmonitor right 1024/271x768/203+1024+0 none
+xrandr --output screen --primary
+xrandr --listactivemonitors
+xdotool mousemove 1536 700
+monitor=1024x768+1024+0
+start_program "$program"
+frame_geometry
+shot monitors
+[ -z "${STATUSCODES_MONITORS_SHOT:-}" ] || cp "$work/monitors.png" "$STATUSCODES_MONITORS_SHOT"
+check "the frame is centred on the right monitor (${frame_width}x${frame_height}+${frame_left}+${frame_top})" \
+    frame_centred
+monitor=
+close_program
+stop_display
+
 # Started minimised, as from a shortcut set to start so: the window manager keeps it iconic,
 # and the window, never painted, carries its icon all the same.
 echo "== started minimised"

@@ -120,14 +120,19 @@ frame_geometry() {
 }
 
 # frame_centred: whether the frame is centred on the screen, or, where the screen is too low for
-# it, centred across the screen with its top edge at the screen's.
+# it, centred across the screen with its top edge at the screen's. With $monitor set (WxH+X+Y),
+# on that monitor of the screen.
 frame_centred() {
-    local screen_width screen_height
-    read -r screen_width screen_height \
-        <<<"$(xwininfo -root | sed -n 's/^ *\(Width\|Height\): *//p' | paste -sd ' ')"
-    (((2 * frame_left + frame_width - screen_width) ** 2 <= 1 \
-        && ((2 * frame_top + frame_height - screen_height) ** 2 <= 1 \
-            || (frame_height > screen_height && frame_top == 0))))
+    local screen_width screen_height screen_left=0 screen_top=0
+    if [ -n "${monitor:-}" ]; then
+        IFS='x+' read -r screen_width screen_height screen_left screen_top <<<"$monitor"
+    else
+        read -r screen_width screen_height \
+            <<<"$(xwininfo -root | sed -n 's/^ *\(Width\|Height\): *//p' | paste -sd ' ')"
+    fi
+    (((2 * (frame_left - screen_left) + frame_width - screen_width) ** 2 <= 1 \
+        && ((2 * (frame_top - screen_top) + frame_height - screen_height) ** 2 <= 1 \
+            || (frame_height > screen_height && frame_top == screen_top))))
 }
 
 # wait_until_placed [SECONDS]: the program places its window again once the window manager has
