@@ -21,7 +21,7 @@ unzip -q "$package" -d "$folder"
 # snapshot NAME: every registry key and value of the prefix, and every file and folder of the
 # prefix and the home folder with its size and time of change, one per line.
 snapshot() {
-    wineserver -w
+    settle_wine
     local hive
     for hive in system user userdef; do
         # A key's header carries a time stamp, and long values continue over lines.

@@ -31,7 +31,7 @@ msi=$(winepath -w "$package")
 status=0
 timeout 300 "$wine" msiexec /i "$msi" /qn >"$work/install.log" 2>&1 || status=$?
 check "a silent install succeeds (exit code $status)" test "$status" = 0
-wineserver -w
+settle_wine
 
 installed="$WINEPREFIX/drive_c/Program Files/StatusCodes"
 check "the program is installed into Program Files" test -f "$installed/statuscodes.exe"
@@ -79,7 +79,7 @@ close_program 20
 status=0
 timeout 300 "$wine" msiexec /x "$msi" /qn >"$work/uninstall.log" 2>&1 || status=$?
 check "a silent removal succeeds (exit code $status)" test "$status" = 0
-wineserver -w
+settle_wine
 listing >"$work/after-removal"
 # Windows Installer's own cache folder, which every Windows has, stays.
 left_behind=$(comm -13 "$work/before-install" "$work/after-removal" \
