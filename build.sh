@@ -98,11 +98,7 @@ test)
             -DSTATUSCODES_SANITIZE="$sanitize" "${cross[@]}"
         cmake --build "build/$variant" -j "$jobs"
         echo "== tests of the $variant build"
-        # A test that fails is run once more before the run fails: Wine's first start of a new
-        # prefix and LeakSanitizer's tracer each fail now and then on a loaded machine. A fault
-        # of the program fails both runs.
-        ctest --test-dir "build/$variant" --output-on-failure -j "$jobs" --repeat until-pass:2 \
-            || failed=1
+        ctest --test-dir "build/$variant" --output-on-failure -j "$jobs" || failed=1
     done
     exit "$failed"
     ;;

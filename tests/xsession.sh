@@ -50,10 +50,16 @@ start_display() {
     openbox --sm-disable ${openbox_config:+--config-file "$openbox_config"} \
         >"$work/openbox.log" 2>&1 &
     wm=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    # A window shown before the window manager is up is never made active: wait for it, as long
+    # as a loaded machine takes, and say so if it never comes.
+    for _ in $(seq 600); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$wm" 2>/dev/null || break
         sleep 0.1
     done
+    cat "$work/openbox.log"
+    echo "FAIL: the window manager did not start"
+    exit 1
 }
 
 # stop_display: ends the window manager and the server, so that another can be started.
