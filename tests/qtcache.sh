@@ -9,7 +9,7 @@ set -euo pipefail
 root=$(realpath "$1")
 work=$(mktemp -d)
 # A stand-in compiler that a failed check leaves running is ended with the test.
-trap '[ ! -s "$work/calls.compiler" ] || kill -KILL "$(cat "$work/calls.compiler")" 2>/dev/null
+trap '[ ! -s "$work/calls.compiler" ] || kill -KILL "$(cat "$work/calls.compiler")" 2>/dev/null || true
     rm -rf "$work"' EXIT
 failures=0
 check() { # description, then a command that must succeed

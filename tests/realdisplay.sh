@@ -168,7 +168,7 @@ sed 's#</applications>#<application class="statuscodes"><iconic>yes</iconic></ap
 openbox_config=$work/openbox-iconic.xml start_display
 "$program" >"$work/program.log" 2>&1 &
 app=$!
-window=$(timeout 20 xdotool search --sync --pid "$app" --name 'iucnredlist' | head -n 1) || true
+window=$(find_window 20 --pid "$app" --name 'iucnredlist') || true
 [ -n "$window" ] || { cat "$work/program.log"; echo "FAIL: no window appeared"; exit 1; }
 for _ in $(seq 100); do
     xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN && break

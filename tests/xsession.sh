@@ -92,13 +92,27 @@ start_session_bus() {
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
 }
 
+# find_window SECONDS SEARCH-OPTION ...: the first window that xdotool search finds with these
+# options, waiting up to SECONDS for one to appear. xdotool ends with BadWindow when a window it
+# looks at vanishes meanwhile (Wine makes and destroys short-lived ones while a program starts):
+# the search then starts over.
+find_window() {
+    local seconds=$1 id _
+    shift
+    for _ in $(seq $((seconds * 5))); do
+        id=$(xdotool search "$@" 2>/dev/null | head -n 1) || true
+        [ -z "$id" ] || { echo "$id"; return 0; }
+        sleep 0.2
+    done
+    return 1
+}
+
 # start_program PROGRAM: starts it, waits for its first frame (the window's background showing
 # at a point no control covers) and sets $window, and $left and $top of its client area.
 start_program() {
     "$1" >"$work/program.log" 2>&1 &
     app=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" --name 'iucnredlist' \
-        | head -n 1) || true
+    window=$(find_window 20 --onlyvisible --pid "$app" --name 'iucnredlist') || true
     [ -n "$window" ] || { cat "$work/program.log"; echo "FAIL: no window appeared"; exit 1; }
     local _
     for _ in $(seq 200); do

@@ -62,7 +62,7 @@ wine_round() {
 }
 
 pids=()
-(suite 1 && suite 2) >/dev/null 2>&1 &
+(suite 1; suite 2) >/dev/null 2>&1 &
 pids+=($!)
 for round in 1 2 3; do
     wine_round "$round" &
@@ -83,7 +83,7 @@ for log in "$logs"/suite-*.log; do
     while read -r line; do
         echo "  FAILED: $line"
         failures=$((failures + 1))
-    done < <(grep -E '^ *[0-9]+ - .+ \((Failed|Timeout|Not Run|Exception|SEGFAULT|Subprocess aborted)\)$' \
+    done < <(grep -E '^[[:space:]]*[0-9]+ - .+ \((Failed|Timeout|Not Run|Exception|SEGFAULT|Subprocess aborted)\)$' \
         "$log" | sed 's/^[[:space:]]*//')
 done
 for status in "$logs"/wine-*/*.status; do

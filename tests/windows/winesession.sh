@@ -86,8 +86,7 @@ start_wine() {
 start_windows_program() {
     (cd "$(dirname "$1")" && exec "$wine" start /wait /unix "$1") >"$work/program.log" 2>&1 &
     app=$!
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name 'iucnredlist' | head -n 1) \
-        || true
+    window=$(find_window 60 --onlyvisible --name 'iucnredlist') || true
     if [ -z "$window" ]; then
         cat "$work/program.log"
         xwininfo -root -tree | grep -v '(has no name)' | head -n 20
