@@ -46,6 +46,15 @@ start_display() {
     export DISPLAY=":$(cat "$work/display")"
     unset WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=xcb
+    # Every client, the window manager first, needs the server to take clients; one that never
+    # does is named here, with its log, rather than by the first client that fails.
+    for _ in $(seq 300); do
+        xprop -root >/dev/null 2>&1 && break
+        kill -0 "$xserver" 2>/dev/null || break
+        sleep 0.1
+    done
+    xprop -root >/dev/null 2>&1 \
+        || { cat "$work/xvfb.log"; echo "FAIL: Xvfb on $DISPLAY takes no client"; exit 1; }
 
     openbox --sm-disable ${openbox_config:+--config-file "$openbox_config"} \
         >"$work/openbox.log" 2>&1 &
@@ -57,7 +66,7 @@ start_display() {
         kill -0 "$wm" 2>/dev/null || break
         sleep 0.1
     done
-    cat "$work/openbox.log"
+    cat "$work/openbox.log" "$work/xvfb.log"
     echo "FAIL: the window manager did not start"
     exit 1
 }

@@ -62,7 +62,7 @@ wine_round() {
 }
 
 pids=()
-(suite 1; suite 2) >/dev/null 2>&1 &
+(suite 1 || true; suite 2 || true) >/dev/null 2>&1 &
 pids+=($!)
 for round in 1 2 3; do
     wine_round "$round" &
