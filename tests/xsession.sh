@@ -31,10 +31,12 @@ check() { # description, then a command that must succeed
 
 # start_display [Xvfb option ...]: a server of our own on whatever display number is free, at
 # 96 dots per inch unless told otherwise, with openbox managing its windows. The screen is
-# $screen_size (1024x768) and openbox reads $openbox_config where that is set.
+# $screen_size (1024x768) and openbox reads $openbox_config where that is set. An X server starts
+# afresh whenever its last client leaves, and turns clients away meanwhile; with -noreset it
+# stays as it is, so that a client that comes just as the one before it leaves is taken.
 start_display() {
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "${screen_size:-1024x768}x24" -dpi 96 -nolisten tcp "$@" \
+    Xvfb -displayfd 3 -noreset -screen 0 "${screen_size:-1024x768}x24" -dpi 96 -nolisten tcp "$@" \
         3>"$work/display" 2>"$work/xvfb.log" &
     xserver=$!
     local _
@@ -46,8 +48,8 @@ start_display() {
     export DISPLAY=":$(cat "$work/display")"
     unset WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=xcb
-    # Every client, the window manager first, needs the server to take clients; one that never
-    # does is named here, with its log, rather than by the first client that fails.
+    # A server that never takes clients is named here, with its log, rather than by the first
+    # client that fails.
     for _ in $(seq 300); do
         xprop -root >/dev/null 2>&1 && break
         kill -0 "$xserver" 2>/dev/null || break
