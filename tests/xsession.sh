@@ -118,12 +118,13 @@ find_window() {
     return 1
 }
 
-# start_program PROGRAM: starts it, waits for its first frame (the window's background showing
+# start_program PROGRAM: starts it, waits for its window (up to a minute, which a machine with
+# every core busy has taken more than 20 s to show) and its first frame (the background showing
 # at a point no control covers) and sets $window, and $left and $top of its client area.
 start_program() {
     "$1" >"$work/program.log" 2>&1 &
     app=$!
-    window=$(find_window 20 --onlyvisible --pid "$app" --name 'iucnredlist') || true
+    window=$(find_window 60 --onlyvisible --pid "$app" --name 'iucnredlist') || true
     [ -n "$window" ] || { cat "$work/program.log"; echo "FAIL: no window appeared"; exit 1; }
     local _
     for _ in $(seq 200); do
