@@ -60,5 +60,5 @@ find "$stage" -exec touch -h -d "@$stamp" {} +
 rm -f "$out/$name.zip"
 (cd "$stage" && find . -type f | LC_ALL=C sort | sed 's|^\./||' | zip -X -9 -q "$out/$name.zip" -@)
 
-"$here/msi.sh" "$stage" "$version" "$out/$name.msi"
+"$here/msi.sh" "$stage" "$version" "$out/$name.msi" "$out/program/packaging/statuscodes.wxs"
 ls -l "$out/$name.zip" "$out/$name.msi"
