@@ -59,8 +59,8 @@ val createElement(QAccessibleInterface *control, bool firstText)
         element.set("name", val("codes"));
         break;
     case QAccessible::EditableText:
-        element = document().call<val>(
-            "createElement", val(control->state().multiLine ? "textarea" : "input"));
+        element = document().call<val>("createElement",
+                                       val(control->state().multiLine ? "textarea" : "input"));
         element.set("readOnly", control->state().readOnly != 0);
         break;
     default:
@@ -95,7 +95,7 @@ public:
     void onPageEvent(val event);
 
 private:
-    void scheduleSync();
+    bool focusFocusedControl() const;
     void sync(bool announce);
     const MirroredControl *controlOf(val element) const;
     const MirroredControl *controlOf(QObject *object) const;
@@ -104,7 +104,6 @@ private:
     std::vector<MirroredControl> m_controls;
     val m_canvas = val::null();
     val m_announcement = val::null();
-    bool m_syncPending = false;
 };
 
 PageMirror &mirror()
@@ -163,10 +162,9 @@ void PageMirror::build(QWidget &window)
     std::vector<std::size_t> placing(m_controls.size());
     for (std::size_t i = 0; i < placing.size(); ++i)
         placing[i] = i;
-    std::stable_sort(placing.begin(), placing.end(),
-                     [&focusOrder](std::size_t a, std::size_t b) {
-                         return focusOrder[a] < focusOrder[b];
-                     });
+    std::stable_sort(placing.begin(), placing.end(), [&focusOrder](std::size_t a, std::size_t b) {
+        return focusOrder[a] < focusOrder[b];
+    });
     for (std::size_t i : placing)
         container.call<void>("appendChild", m_controls[i].element);
 
@@ -184,6 +182,9 @@ void PageMirror::build(QWidget &window)
     // element instead, through the page's order, which is the window's, and out at either end.
     val::global("window").call<void>("addEventListener", val("keydown"), listener, val(true));
     sync(false);
+    // The page starts where the window does, in the text box, so that a screen reader reads it
+    // first and Tab goes on from it.
+    focusFocusedControl();
 }
 
 const MirroredControl *PageMirror::controlOf(val element) const
@@ -204,6 +205,16 @@ const MirroredControl *PageMirror::controlOf(QObject *object) const
     return nullptr;
 }
 
+bool PageMirror::focusFocusedControl() const
+{
+    QAccessibleInterface *root = QAccessible::queryAccessibleInterface(m_window.data());
+    QAccessibleInterface *focused = root ? root->focusChild() : nullptr;
+    const MirroredControl *control = controlOf(focused ? focused->object() : nullptr);
+    if (control)
+        control->element.call<void>("focus");
+    return control;
+}
+
 void PageMirror::onPageEvent(val event)
 {
     const std::string type = event["type"].as<std::string>();
@@ -212,12 +223,8 @@ void PageMirror::onPageEvent(val event)
             || event["ctrlKey"].as<bool>() || event["altKey"].as<bool>()
             || event["metaKey"].as<bool>() || !m_window)
             return;
-        QAccessibleInterface *root = QAccessible::queryAccessibleInterface(m_window.data());
-        QAccessibleInterface *focused = root ? root->focusChild() : nullptr;
-        if (const MirroredControl *control = controlOf(focused ? focused->object() : nullptr)) {
+        if (focusFocusedControl())
             event.call<void>("stopPropagation");
-            control->element.call<void>("focus");
-        }
         return;
     }
     const MirroredControl *control = controlOf(event["target"]);
@@ -226,12 +233,17 @@ void PageMirror::onPageEvent(val event)
     QAccessibleActionInterface *actions = iface ? iface->actionInterface() : nullptr;
     if (!actions)
         return;
-    if (type == "focus" && !iface->state().focused)
+    // Focus moved on the page comes from the keyboard or a screen reader: the window shows it
+    // as it shows the focus moved by Tab.
+    if (type == "focus" && !iface->state().focused) {
+        m_window->setAttribute(Qt::WA_KeyboardFocusChange);
         actions->doAction(QAccessibleActionInterface::setFocusAction());
+    }
     // A radio button checked on the page, by a click, Space, an arrow key or a screen reader's
-    // default action, is pressed in the window, as a mouse pick presses it.
+    // default action, is checked in the window at once: its press action would show the button
+    // pressed for a while first.
     if (type == "change" && control->element["checked"].as<bool>() && !iface->state().checked)
-        actions->doAction(QAccessibleActionInterface::pressAction());
+        actions->doAction(QAccessibleActionInterface::toggleAction());
 }
 
 void PageMirror::follow(QAccessibleEvent *event)
@@ -249,33 +261,22 @@ void PageMirror::follow(QAccessibleEvent *event)
             control->element.call<void>("focus");
         break;
     }
+    // The window's popup menus are not mirrored: keys go to the window from the menu on, until
+    // Tab leaves the canvas.
+    case QAccessible::PopupMenuStart:
+        m_canvas.call<void>("focus");
+        break;
     case QAccessible::StateChanged:
     case QAccessible::NameChanged:
     case QAccessible::ValueChanged:
     case QAccessible::TextInserted:
     case QAccessible::TextRemoved:
     case QAccessible::TextUpdated:
-        scheduleSync();
+        sync(true);
         break;
     default:
         break;
     }
-}
-
-// A pick rewrites the box and changes two buttons' states in several updates: the page follows
-// once they are all made, so that the result is announced once, whole.
-void PageMirror::scheduleSync()
-{
-    if (m_syncPending)
-        return;
-    m_syncPending = true;
-    QMetaObject::invokeMethod(
-        m_window.data(),
-        [this] {
-            m_syncPending = false;
-            sync(true);
-        },
-        Qt::QueuedConnection);
 }
 
 void PageMirror::sync(bool announce)
@@ -292,6 +293,8 @@ void PageMirror::sync(bool announce)
             if (control.element["value"].strictlyEquals(value))
                 continue;
             control.element.set("value", value);
+            // The box is rewritten once per pick, and holds the result as soon as it is: the
+            // result is announced once, whole.
             if (announce)
                 m_announcement.set("textContent", value);
         }
