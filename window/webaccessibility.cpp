@@ -128,7 +128,6 @@ void PageMirror::build(QWidget &window)
     m_canvas = document().call<val>("getElementById", val("window"));
     val container = document().call<val>("getElementById", val("controls"));
     QAccessibleInterface *root = QAccessible::queryAccessibleInterface(&window);
-    const QPoint origin = root->rect().topLeft();
     const val listener = val::module_property("statuscodesPageEvent");
 
     // Children come in reading order; the elements stand in the page in the window's focus
@@ -146,7 +145,10 @@ void PageMirror::build(QWidget &window)
         firstText = firstText && control->role() != QAccessible::StaticText;
         const QString id = QStringLiteral("control-%1").arg(m_controls.size());
         element.set("id", fromQString(id));
-        const QRect rect = control->rect().translated(-origin);
+        // The control's whole rectangle: an option button takes a click anywhere in it, where
+        // Qt's accessible rectangle of a radio button holds its indicator and caption alone.
+        const auto *widget = qobject_cast<QWidget *>(control->object());
+        const QRect rect(widget->mapTo(&window, QPoint()), widget->size());
         val style = element["style"];
         style.set("left", fromQString(QStringLiteral("%1px").arg(rect.x())));
         style.set("top", fromQString(QStringLiteral("%1px").arg(rect.y())));
