@@ -269,7 +269,6 @@ void PageMirror::follow(QAccessibleEvent *event)
         m_canvas.call<void>("focus");
         break;
     case QAccessible::StateChanged:
-    case QAccessible::NameChanged:
     case QAccessible::ValueChanged:
     case QAccessible::TextInserted:
     case QAccessible::TextRemoved:
