@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <vector>
 
 using emscripten::val;
@@ -87,6 +88,18 @@ int focusIndex(QWidget &window, QObject *object)
     return INT_MAX;
 }
 
+// The selection, or the caret where nothing is selected, from its start to its end.
+std::pair<int, int> caretOf(QAccessibleTextInterface *text)
+{
+    int start = 0;
+    int end = 0;
+    if (text->selectionCount() > 0)
+        text->selection(0, &start, &end);
+    else
+        start = end = text->cursorPosition();
+    return {start, end};
+}
+
 class PageMirror
 {
 public:
@@ -96,6 +109,7 @@ public:
 
 private:
     bool focusFocusedControl() const;
+    void showCaret(const MirroredControl &control) const;
     void sync(bool announce);
     const MirroredControl *controlOf(val element) const;
     const MirroredControl *controlOf(QObject *object) const;
@@ -156,6 +170,7 @@ void PageMirror::build(QWidget &window)
         style.set("height", fromQString(QStringLiteral("%1px").arg(rect.height())));
         element.call<void>("addEventListener", val("change"), listener);
         element.call<void>("addEventListener", val("focus"), listener);
+        element.call<void>("addEventListener", val("selectionchange"), listener);
         readingOrder.call<void>("push", fromQString(id));
         focusOrder.push_back(control->state().focusable ? focusIndex(window, control->object())
                                                         : INT_MAX);
@@ -241,6 +256,19 @@ void PageMirror::onPageEvent(val event)
         m_window->setAttribute(Qt::WA_KeyboardFocusChange);
         actions->doAction(QAccessibleActionInterface::setFocusAction());
     }
+    // The caret and the selection that the keyboard or a screen reader moves in the page's text
+    // box are the window's, which shows them and scrolls to them.
+    if (type == "selectionchange" && control->element.strictlyEquals(document()["activeElement"])) {
+        QAccessibleTextInterface *text = iface->textInterface();
+        const int start = control->element["selectionStart"].as<int>();
+        const int end = control->element["selectionEnd"].as<int>();
+        const bool backward =
+            control->element["selectionDirection"].as<std::string>() == "backward";
+        if (start == end && text->cursorPosition() != start)
+            text->setCursorPosition(start);
+        else if (start != end && caretOf(text) != std::make_pair(start, end))
+            text->setSelection(0, backward ? end : start, backward ? start : end);
+    }
     // A radio button checked on the page, by a click, Space, an arrow key or a screen reader's
     // default action, is checked in the window at once: its press action would show the button
     // pressed for a while first.
@@ -268,6 +296,11 @@ void PageMirror::follow(QAccessibleEvent *event)
     case QAccessible::PopupMenuStart:
         m_canvas.call<void>("focus");
         break;
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+        if (const MirroredControl *control = controlOf(event->object()))
+            showCaret(*control);
+        break;
     case QAccessible::StateChanged:
     case QAccessible::ValueChanged:
     case QAccessible::TextInserted:
@@ -278,6 +311,21 @@ void PageMirror::follow(QAccessibleEvent *event)
     default:
         break;
     }
+}
+
+// The window's caret and selection in the page's text box, where a screen reader reads them.
+void PageMirror::showCaret(const MirroredControl &control) const
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control.object.data());
+    QAccessibleTextInterface *text = iface ? iface->textInterface() : nullptr;
+    if (!text)
+        return;
+    const auto [start, end] = caretOf(text);
+    const char *direction =
+        text->cursorPosition() == start && start != end ? "backward" : "forward";
+    if (control.element["selectionStart"].as<int>() != start
+        || control.element["selectionEnd"].as<int>() != end)
+        control.element.call<void>("setSelectionRange", start, end, val(direction));
 }
 
 void PageMirror::sync(bool announce)
@@ -294,6 +342,7 @@ void PageMirror::sync(bool announce)
             if (control.element["value"].strictlyEquals(value))
                 continue;
             control.element.set("value", value);
+            showCaret(control);
             // The box is rewritten once per pick, and holds the result as soon as it is: the
             // result is announced once, whole.
             if (announce)

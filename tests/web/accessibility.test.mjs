@@ -49,6 +49,8 @@ const controls = {
 };
 const codes = ["EX", "EW", "CR", "EN", "VU", "NT", "LC"];
 const bannerName = "Скала на природозащитния статус";
+// The colour of selected text in the window's box.
+const highlight = [0x30, 0x8c, 0xc6];
 
 // The tree's nodes that a screen reader reads, in its order, with what it says of each.
 async function readTree() {
@@ -213,6 +215,27 @@ test("Tab goes through the window's stops in its order and out, and Shift+Tab ba
                  bannerName);
     assert.equal(await page.$$eval("[tabindex]", (elements) =>
         elements.filter((element) => element.tabIndex > 0).length), 0);
+});
+
+test("the box's caret and selection are the window's, both ways", async () => {
+    const { page: fresh } = await openProgram(browser, server.origin);
+    const origin = await findWindow(fresh);
+    const selection = () => fresh.$eval("textarea", (box) => [box.selectionStart, box.selectionEnd]);
+    // A click into the window's box puts the page's caret where the window's is: in the first
+    // line, past its first words.
+    await fresh.mouse.click(origin.x + 100, origin.y + 200);
+    const [start, end] = await selection();
+    assert.ok(start > 0 && start < 60 && end === start, `the caret at ${start}..${end}`);
+    // Ctrl+A in the page's box selects the text in the window, which draws it selected.
+    await fresh.keyboard.down("Control");
+    await fresh.keyboard.press("KeyA");
+    await fresh.keyboard.up("Control");
+    const length = await fresh.$eval("textarea", (box) => box.value.length);
+    assert.deepEqual(await selection(), [0, length]);
+    const { x, y, width, height } = controls.box;
+    const image = await screenshot(fresh, { x: origin.x + x, y: origin.y + y, width, height });
+    assert.ok(image.find(highlight), "the window draws no selection in its box");
+    await fresh.close();
 });
 
 for (const { deviceScaleFactor, width, height } of [{ deviceScaleFactor: 1, width: 800, height: 600 },
