@@ -5,7 +5,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
-import { findWindow, launch, openProgram, screenshot, serve } from "./harness.mjs";
+import { findWindow, launch, openProgram, screenshot, serve, waitForFirstFrame } from "./harness.mjs";
 
 const axe = createRequire(import.meta.url)("axe-core");
 
@@ -238,32 +238,41 @@ test("the box's caret and selection are the window's, both ways", async () => {
     await fresh.close();
 });
 
-for (const { deviceScaleFactor, width, height } of [{ deviceScaleFactor: 1, width: 800, height: 600 },
-                                                      { deviceScaleFactor: 2, width: 777, height: 555 }]) {
-    test(`each element lies over its control at ${width} by ${height}, device pixel ratio ${deviceScaleFactor}`, async () => {
-        const { page: scaled } = await openProgram(browser, server.origin, { deviceScaleFactor, width, height });
-        // The window fills the canvas, which lies on whole device pixels.
-        const origin = await scaled.$eval("#window", (canvas) => {
-            const { x, y } = canvas.getBoundingClientRect();
-            return { x, y };
-        });
-        const drawn = await findWindow(scaled);
-        assert.ok(Math.abs(drawn.x - origin.x) <= 1 / deviceScaleFactor
-                  && Math.abs(drawn.y - origin.y) <= 1 / deviceScaleFactor,
-                  `the window drawn at ${drawn.x},${drawn.y}, the canvas at ${origin.x},${origin.y}`);
+// Each element's rectangle on the page, whether a mouse press there reaches the canvas, and
+// whether it is seen.
+async function placedElements(page) {
+    return page.$$eval("#controls > :not([aria-live])", (elements) =>
+        elements.map((element) => {
+            const { x, y, width, height } = element.getBoundingClientRect();
+            const under = document.elementFromPoint(x + width / 2, y + height / 2);
+            return { x, y, width, height, underMouse: under.id, opacity: getComputedStyle(element).opacity };
+        }));
+}
+
+for (const deviceScaleFactor of [1, 2]) {
+    test(`each element lies over its control at device pixel ratio ${deviceScaleFactor}, at two page sizes`, async () => {
+        const { page: scaled } = await openProgram(browser, server.origin, { deviceScaleFactor });
         const names = ["box", "banner", ...codes, "heading", "extinct", "threatened", "notThreatened"];
-        const placed = await scaled.$$eval("#controls > :not([aria-live])", (elements) =>
-            elements.map((element) => {
-                const { x, y, width, height } = element.getBoundingClientRect();
-                const centre = document.elementFromPoint(x + width / 2, y + height / 2);
-                return { x, y, width, height, underMouse: centre.id, opacity: getComputedStyle(element).opacity };
-            }));
-        assert.equal(placed.length, names.length);
-        for (const [i, name] of names.entries()) {
-            const control = controls[name];
-            assert.deepEqual(placed[i], { x: origin.x + control.x, y: origin.y + control.y,
-                                          width: control.width, height: control.height,
-                                          underMouse: "window", opacity: "0" }, name);
+        for (const [width, height] of [[800, 600], [777, 555]]) {
+            await scaled.setViewport({ width, height, deviceScaleFactor });
+            // The window fills the canvas, which lies on whole device pixels.
+            const origin = await scaled.$eval("#window", (canvas) => {
+                const { x, y } = canvas.getBoundingClientRect();
+                return { x, y };
+            });
+            const drawn = await waitForFirstFrame(scaled);
+            assert.ok(Math.abs(drawn.x - origin.x) <= 1 / deviceScaleFactor
+                      && Math.abs(drawn.y - origin.y) <= 1 / deviceScaleFactor,
+                      `the window drawn at ${drawn.x},${drawn.y}, the canvas at ${origin.x},${origin.y}`);
+            const placed = await placedElements(scaled);
+            assert.equal(placed.length, names.length);
+            for (const [i, name] of names.entries()) {
+                const control = controls[name];
+                assert.deepEqual(placed[i], { x: origin.x + control.x, y: origin.y + control.y,
+                                              width: control.width, height: control.height,
+                                              underMouse: "window", opacity: "0" },
+                                 `${name} at ${width} by ${height}`);
+            }
         }
         await scaled.close();
     });
@@ -273,9 +282,10 @@ test("axe-core finds no violation, at start and after a pick", async () => {
     const { page: fresh } = await openProgram(browser, server.origin);
     await fresh.evaluate(axe.source);
     const check = async () => {
-        const { violations, passes } = await fresh.evaluate(() => axe.run(document));
-        console.log(`axe-core ${axe.version}: ${passes.length} rules passed (${passes.map((rule) => rule.id).join(", ")}); ` +
-                    `violations: ${JSON.stringify(violations.map((rule) => rule.id))}`);
+        const { violations, passes, incomplete } = await fresh.evaluate(() => axe.run(document));
+        const ids = (rules) => rules.map((rule) => rule.id).join(", ");
+        console.log(`axe-core ${axe.version}: passed ${passes.length} rules (${ids(passes)}); ` +
+                    `incomplete: [${ids(incomplete)}]; violations: [${ids(violations)}]`);
         assert.deepEqual(violations.map((rule) => ({ id: rule.id, nodes: rule.nodes.map((node) => node.html) })), []);
     };
     await check();
