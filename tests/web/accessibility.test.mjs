@@ -110,6 +110,14 @@ const result = (group, entry) => `${group}\n${entry}\n`;
 const enResult = result(" Застрашен", "Застрашен (EN/Endangered) ");
 const lcResult = result(" Незастрашен", "Незастрашен (LC/Least Concern) ");
 
+// The window draws on the page's next frames: what it shows is looked at until it holds, for
+// up to five seconds.
+async function eventually(check) {
+    for (let i = 0; i < 50 && !(await check()); ++i)
+        await new Promise((resolve) => setTimeout(resolve, 100));
+    return check();
+}
+
 // Whether the window draws a button's round indicator checked: its centre is dark.
 async function drawnChecked(code) {
     const image = await screenshot(page);
@@ -138,6 +146,7 @@ test("a pick through the tree's EN, as a screen reader activates it, picks EN in
     assert.equal(await drawnChecked("EN"), false);
     await page.$eval("input[aria-label=EN]", (radio) => radio.click());
     await waitForTree("EN", enResult);
+    assert.ok(await eventually(() => drawnChecked("EN")), "the window draws EN unchecked");
     for (const code of codes)
         assert.equal(await drawnChecked(code), code === "EN", `the window's ${code}`);
 });
@@ -166,7 +175,8 @@ test("the page's focus follows the window's, and the window draws it where the p
     for (const [name, selector] of [["EX", "input[aria-label=EX]"], ["banner", "[role=img]"]]) {
         const unfocused = await region(name);
         await page.$eval(selector, (element) => element.focus());
-        assert.notEqual(await region(name), unfocused, `the window draws no focus on ${name}`);
+        assert.ok(await eventually(async () => (await region(name)) !== unfocused),
+                  `the window draws no focus on ${name}`);
     }
 });
 
@@ -249,21 +259,30 @@ async function placedElements(page) {
         }));
 }
 
+async function settledWindow(page, scale) {
+    let canvas, drawn;
+    for (let i = 0; i < 100; ++i) {
+        canvas = await page.$eval("#window", (element) => {
+            const { x, y } = element.getBoundingClientRect();
+            return { x, y };
+        });
+        drawn = await waitForFirstFrame(page);
+        if (Math.abs(drawn.x - canvas.x) <= 1 / scale && Math.abs(drawn.y - canvas.y) <= 1 / scale)
+            return canvas;
+        await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    assert.fail(`the window drawn at ${drawn.x},${drawn.y}, the canvas at ${canvas.x},${canvas.y}`);
+}
+
 for (const deviceScaleFactor of [1, 2]) {
     test(`each element lies over its control at device pixel ratio ${deviceScaleFactor}, at two page sizes`, async () => {
         const { page: scaled } = await openProgram(browser, server.origin, { deviceScaleFactor });
         const names = ["box", "banner", ...codes, "heading", "extinct", "threatened", "notThreatened"];
         for (const [width, height] of [[800, 600], [777, 555]]) {
             await scaled.setViewport({ width, height, deviceScaleFactor });
-            // The window fills the canvas, which lies on whole device pixels.
-            const origin = await scaled.$eval("#window", (canvas) => {
-                const { x, y } = canvas.getBoundingClientRect();
-                return { x, y };
-            });
-            const drawn = await waitForFirstFrame(scaled);
-            assert.ok(Math.abs(drawn.x - origin.x) <= 1 / deviceScaleFactor
-                      && Math.abs(drawn.y - origin.y) <= 1 / deviceScaleFactor,
-                      `the window drawn at ${drawn.x},${drawn.y}, the canvas at ${origin.x},${origin.y}`);
+            // The window fills the canvas, which lies on whole device pixels; the page places it
+            // anew once it has seen the resize.
+            const origin = await settledWindow(scaled, deviceScaleFactor);
             const placed = await placedElements(scaled);
             assert.equal(placed.length, names.length);
             for (const [i, name] of names.entries()) {
