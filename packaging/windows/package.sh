@@ -53,12 +53,16 @@ done
 crlf /usr/share/doc/gcc-mingw-w64-base/copyright MinGW-GCC-runtime.txt
 crlf /usr/share/doc/mingw-w64-common/copyright MinGW-w64-winpthreads.txt
 
-# The same time stamp on every file, so that the packages depend on their contents alone.
-stamp=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 1700000000)
+# The commit's time, as the build took it, and the same modes whatever the umask, on every file,
+# so that the packages depend on their contents alone. zip stores local times: they are taken in
+# UTC.
+stamp=$(cat "$out/program/source-date-epoch")
+chmod -R u=rwX,go=rX "$stage"
 find "$stage" -exec touch -h -d "@$stamp" {} +
 
 rm -f "$out/$name.zip"
-(cd "$stage" && find . -type f | LC_ALL=C sort | sed 's|^\./||' | zip -X -9 -q "$out/$name.zip" -@)
+(cd "$stage" && find . -type f | LC_ALL=C sort | sed 's|^\./||' \
+    | TZ=UTC zip -X -9 -q "$out/$name.zip" -@)
 
 "$here/msi.sh" "$stage" "$version" "$out/$name.msi"
 ls -l "$out/$name.zip" "$out/$name.msi"
