@@ -32,7 +32,7 @@ build() {
         unset SOURCE_DATE_EPOCH
         cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >configure.log
         cmake --build build/release -j 4 >build.log
-        cpack --config build/release/CPackConfig.cmake -G DEB -B build/packages >cpack.log
+        cpack --config build/release/CPackConfig.cmake -G DEB -B build/packages >cpack.log 2>&1
         if [ -n "$qt" ]; then
             packaging/windows/package.sh "$qt" build/windows >windows.log 2>&1 \
                 || { cat windows.log; exit 1; }
