@@ -22,7 +22,7 @@ source=statuscodes-$version.tar.gz
 
 rm -rf "$out"
 mkdir -p "$out"
-cpack --config "$linux/CPackConfig.cmake" -G DEB -B "$work/deb" >"$work/cpack.log" \
+cpack --config "$linux/CPackConfig.cmake" -G DEB -B "$work/deb" >"$work/cpack.log" 2>&1 \
     || { cat "$work/cpack.log"; exit 1; }
 cp "$work/deb/$deb" "$out/"
 cp "$windows/$win.zip" "$windows/$win.msi" "$out/"
