@@ -1,6 +1,7 @@
 // The built-in texts and images, read back from the resources the program is built with.
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
 
@@ -53,6 +54,7 @@ private slots:
     void readingTextHasSixteenLinesJoinedByCrLf();
     void readingTextLinesFollowTheOutline_data();
     void readingTextLinesFollowTheOutline();
+    void readingTextWritesEveryYearTheSameWay();
     void quotationIsExact();
     void bannerIsBaselineJfifJpeg();
     void bannerShowsEnInOrange();
@@ -87,12 +89,16 @@ void TestAssets::readingTextLinesFollowTheOutline_data()
 
     const QString examples = QStringLiteral("Примери:");
     QTest::newRow("assignment") << 1 << QString() << QStringList {"биология", "информатика"};
-    QTest::newRow("classification") << 4 << QString() << QStringList {"1994"};
+    // The three categories that are not the union's are named as the project's own.
+    QTest::newRow("classification")
+        << 4 << QString() << QStringList {"1994 г.", "„Безопасен“", "„Праисторически“", "„Фосил“"};
     QTest::newRow("safe") << 6 << "Безопасен (БО):" << QStringList {examples};
     QTest::newRow("lower risk") << 7 << "Нисък риск (НР):"
-                                << QStringList {"зщ (зависим от защита)",
+                                << QStringList {"Подкатегории:",
+                                                "зщ (зависим от защита)",
                                                 "пз (почти заплашен)",
                                                 "мг (най-малко грижи)",
+                                                "за другите две подкатегории",
                                                 examples,
                                                 "НРзщ",
                                                 "НРмг",
@@ -124,6 +130,23 @@ void TestAssets::readingTextLinesFollowTheOutline()
     // A category's examples come after its definition.
     if (contains.contains(QStringLiteral("Примери:")))
         QVERIFY(shown.indexOf(QStringLiteral("Примери:")) > start.size());
+    // The classification's line introduces the category lines.
+    if (line == 4)
+        QVERIFY2(shown.endsWith(u':'), qPrintable(shown.right(20)));
+}
+
+void TestAssets::readingTextWritesEveryYearTheSameWay()
+{
+    const QString reading = text(QStringLiteral("reading-text.txt"));
+    QVERIFY2(!reading.contains(QStringLiteral("година")), "a year written with „година“");
+    const QRegularExpression year(QStringLiteral("\\b\\d{4}\\b"));
+    int years = 0;
+    for (auto match = year.globalMatch(reading); match.hasNext(); ++years) {
+        const QRegularExpressionMatch found = match.next();
+        QVERIFY2(reading.mid(found.capturedEnd(), 3) == QStringLiteral(" г."),
+                 qPrintable(reading.mid(found.capturedStart(), 12)));
+    }
+    QVERIFY2(years >= 10, qPrintable(QString::number(years)));
 }
 
 void TestAssets::quotationIsExact()

@@ -408,9 +408,15 @@ void TestWindow::windowHasItsIconBeforeItIsShown()
     const QString drawings[] = {QStringLiteral(":/icons/statusicon-16.png"),
                                 QStringLiteral(":/statusicon.ico"),
                                 QStringLiteral(":/icons/statusicon-48.png")};
+    // A pixmap holds premultiplied pixels, and how a half-transparent pixel rounds on its way back
+    // depends on the processor's instructions that Qt picks: the drawings are compared as the
+    // pixmap holds them.
     for (const QString &drawing : drawings) {
-        const QImage expected = QImage(drawing).convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(icon.pixmap(expected.size(), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+        const QImage expected =
+            QImage(drawing).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(icon.pixmap(expected.size(), 1.0)
+                     .toImage()
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied),
                  expected);
     }
 }

@@ -41,7 +41,7 @@ QString controlName(const ControlRow &row)
                                                : base + u'(' + QString::number(row.index) + u')';
 }
 
-const QString formCaption = QStringLiteral("www.iucnredlist.org  Биология: природозащитен статут");
+const QString formCaption = QStringLiteral(STATUSCODES_CAPTION);
 
 // The built-in texts are stored with the CR LF line breaks they are shown with.
 QString builtInText(const QString &resource)

@@ -24,12 +24,9 @@ echo "$qt" >"$build/qt-prefix"
     || { tail -n 40 "$build.configure.log" >&2; exit 1; }
 cmake --build "$build" --target statuscodes -j "$jobs"
 
-version=$(sed -n 's/^project(StatusCodes VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-caption=$(sed -n 's/^const QString formCaption = QStringLiteral("\(.*\)");$/\1/p' \
-    "$root/window/statusform.cpp")
-title=${caption#*  }
-description="Урок по биология: кодовете на природозащитния статут от Червения списък на IUCN"
-[ -n "$version" ] && [ -n "$title" ] || { echo "no version or caption found" >&2; exit 1; }
+# The version, the window's caption and the program's title, as the program's build has them.
+. "$build/packaging/page.env"
+description="Урок по биология: кодовете на природозащитния статус от Червения списък на IUCN"
 
 rm -rf "$out.new"
 mkdir -p "$out.new"

@@ -66,5 +66,5 @@ rm -f "$out/$name.zip"
 (cd "$stage" && find . -type f | LC_ALL=C sort | sed 's|^\./||' \
     | TZ=UTC zip -X -9 -q "$out/$name.zip" -@)
 
-"$here/msi.sh" "$stage" "$version" "$out/$name.msi"
+"$here/msi.sh" "$stage" "$version" "$out/$name.msi" "$out/program/packaging/statuscodes.wxs"
 ls -l "$out/$name.zip" "$out/$name.msi"
