@@ -121,7 +121,7 @@ release)
     install_missing "${release_packages[@]}"
     if ! committed; then
         git status --short >&2 || true
-        echo "A release is made of a commit, in a git clone: commit or remove these changes first." >&2
+        echo "A release is made of a commit of a git clone: commit or remove the changes." >&2
         exit 1
     fi
     install_missing "${run_packages[@]}" "${windows_packages[@]}" "${web_packages[@]}"

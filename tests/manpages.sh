@@ -56,8 +56,10 @@ page Bulgarian share/man/bg/man1/statuscodes.1.gz ИМЕ СИНТАКСИС ОП
 if [ -s "$work/Bulgarian.1" ]; then
     unknown=$(man -l "$work/Bulgarian.1" | grep -oP '\p{Cyrillic}+' \
         | hunspell -d bg_BG -l -i utf-8 | sort -u)
-    new=$(comm -23 <(echo "$unknown" | sed '/^$/d') <(printf '%s\n' "${known_bulgarian[@]}" | sort -u))
+    new=$(comm -23 <(echo "$unknown" | sed '/^$/d') \
+        <(printf '%s\n' "${known_bulgarian[@]}" | sort -u))
     echo "$new" | sed '/^$/d; s/^/not in the dictionary: /'
-    check "Bulgarian: hunspell knows every Cyrillic word but the ones checked by hand" test -z "$new"
+    check "Bulgarian: hunspell knows every Cyrillic word, or it was checked by hand" \
+        test -z "$new"
 fi
 [ "$failures" -eq 0 ]

@@ -28,8 +28,9 @@ check "SHA256SUMS names each download once" \
 (cd "$dist" && sha256sum -c SHA256SUMS) | sed 's/^/sha256sum -c: /'
 check "every checksum holds (sha256sum -c)" bash -c "cd '$dist' && sha256sum --quiet -c SHA256SUMS"
 
-check "the Debian package is version $version" \
-    test "$(dpkg-deb -f "$dist/$deb" Package Version)" = "$(printf 'Package: statuscodes\nVersion: %s' "$version")"
+check "the Debian package is statuscodes $version" \
+    test "$(dpkg-deb -f "$dist/$deb" Package Version)" \
+    = "$(printf 'Package: statuscodes\nVersion: %s' "$version")"
 check "the Windows zip is the Windows build's" cmp -s "$dist/$win.zip" "build/windows/$win.zip"
 check "the MSI is the Windows build's" cmp -s "$dist/$win.msi" "build/windows/$win.msi"
 

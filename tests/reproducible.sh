@@ -26,7 +26,8 @@ build() {
     local clone=$1 file_time=${2:-}
     git clone --quiet --no-checkout "$source_dir" "$clone"
     git -C "$clone" -c advice.detachedHead=false checkout --quiet "$commit"
-    [ -z "$file_time" ] || find "$clone" -path "$clone/.git" -prune -o -exec touch -h -d "$file_time" {} +
+    [ -z "$file_time" ] \
+        || find "$clone" -path "$clone/.git" -prune -o -exec touch -h -d "$file_time" {} +
     (
         cd "$clone"
         unset SOURCE_DATE_EPOCH
