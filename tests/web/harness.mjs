@@ -67,9 +67,13 @@ export async function launch(extraArgs = []) {
 }
 
 // Opens the page and waits until the window's background shows at its designed place. Console
-// errors, page errors and requests are collected for the tests that check them.
-export async function openProgram(browser, origin, { deviceScaleFactor = 1, width = 800, height = 600 } = {}) {
+// errors, page errors and requests are collected for the tests that check them; a test's own
+// script runs in the page before the page's.
+export async function openProgram(browser, origin, { deviceScaleFactor = 1, width = 800, height = 600,
+                                                     beforePage } = {}) {
     const page = await browser.newPage();
+    if (beforePage)
+        await page.evaluateOnNewDocument(beforePage);
     const seen = { errors: [], requests: [] };
     page.on("console", (message) => {
         if (message.type() === "error")
