@@ -445,9 +445,14 @@ void TestWindow::windowHasItsIconBeforeItIsShown()
     const QString drawings[] = {QStringLiteral(":/icons/statusicon-16.png"),
                                 QStringLiteral(":/statusicon.ico"),
                                 QStringLiteral(":/icons/statusicon-48.png")};
+    // Compared premultiplied, as a pixmap holds them: taken back out of that form, nearly
+    // transparent pixels come out a step off, by a margin that differs between processors.
     for (const QString &drawing : drawings) {
-        const QImage expected = QImage(drawing).convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(icon.pixmap(expected.size(), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+        const QImage expected =
+            QImage(drawing).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(icon.pixmap(expected.size(), 1.0)
+                     .toImage()
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied),
                  expected);
     }
 }

@@ -20,3 +20,5 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$build}"
 for size in 16 22 24 48 64 128 192 256 512; do
     "$build/makeicon" "$assets/icons/statusicon-$size.png" "$size"
 done
+# The program is built with the images' pixels, decoded here from the files just written.
+"$build/decodeimages" "$assets"

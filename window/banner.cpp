@@ -3,7 +3,8 @@
 // has the focus, as a tab stop shows where the focus is.
 #include "banner.h"
 
-#include <QImage>
+#include "builtinimage.h"
+
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStyle>
@@ -11,9 +12,12 @@
 
 namespace {
 
-const QString normalImage = QStringLiteral(":/banner.jpg");
-const QString doubleImage = QStringLiteral(":/banner@2x.jpg");
 const QSize naturalSize(191, 29);
+
+QImage naturalImage()
+{
+    return builtInImage(QStringLiteral("banner"), naturalSize, QImage::Format_RGB32);
+}
 
 } // namespace
 
@@ -23,7 +27,7 @@ Banner::Banner(QWidget *parent)
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setFocusPolicy(Qt::StrongFocus);
     // The label's own picture makes it a graphic to screen readers; the painting is this class's.
-    setPixmap(QPixmap(normalImage));
+    setPixmap(QPixmap::fromImage(naturalImage()));
     // Shown at its natural size from the top-left corner, the border fitting round it exactly.
     const int border = frameWidth();
     resize(naturalSize + QSize(2 * border, 2 * border));
@@ -35,18 +39,20 @@ Banner::Banner(QWidget *parent)
 // painting changes nothing and asks for no further paint.
 QPixmap Banner::shownPixmap() const
 {
-    const qreal ratio = devicePixelRatio();
-    if (ratio <= 1)
-        return QPixmap(normalImage);
+    const qreal ratio = qMax(1.0, devicePixelRatio());
     const QString key = QStringLiteral("statuscodes-banner@%1").arg(ratio);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    QImage image(doubleImage);
-    const QSize device(qRound(naturalSize.width() * ratio), qRound(naturalSize.height() * ratio));
-    if (image.size() != device)
-        image = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    image.setDevicePixelRatio(ratio);
+    QImage image = naturalImage();
+    if (ratio > 1) {
+        image = builtInImage(QStringLiteral("banner@2x"), naturalSize * 2, QImage::Format_RGB32);
+        const QSize device(qRound(naturalSize.width() * ratio),
+                           qRound(naturalSize.height() * ratio));
+        if (image.size() != device)
+            image = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image.setDevicePixelRatio(ratio);
+    }
     pixmap = QPixmap::fromImage(std::move(image));
     QPixmapCache::insert(key, pixmap);
     return pixmap;
