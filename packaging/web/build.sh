@@ -52,6 +52,18 @@ fill "$here/manifest.webmanifest" >"$out.new/manifest.webmanifest"
 files=$(cd "$out.new" && ls | sed 's/.*/"&"/' | paste -sd, -)
 fill "$here/service-worker.js" | sed "s|@FILES@|\"./\",$files,\"service-worker.js\"|" >"$out.new/service-worker.js"
 
+# Compressed copies beside each file that compresses well, for web servers that serve a file's
+# .br or .gz copy to a browser that accepts it (the README says how); gzip -n keeps no name or
+# time, so the same build gives the same bytes. The worker above caches the files themselves.
+for file in "$out.new"/*; do
+    gzip -9nc "$file" >"$file.gz"
+    brotli -q 11 -c "$file" >"$file.br"
+    # A copy that saves less than a tenth is not worth a server's choice.
+    if [ $(($(stat -c %s "$file.gz") * 10)) -gt $(($(stat -c %s "$file") * 9)) ]; then
+        rm "$file.gz" "$file.br"
+    fi
+done
+
 rm -rf "$out"
 mv "$out.new" "$out"
 echo "$out"

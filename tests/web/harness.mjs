@@ -27,7 +27,9 @@ const types = {
 };
 
 // Serves the folder as any static web server would; `requests` records every path asked for.
-export async function serve() {
+// With `precompressed`, as a server set up to serve a file's .br or .gz copy does, to a browser
+// that accepts that encoding.
+export async function serve({ precompressed = false } = {}) {
     const requests = [];
     const server = createServer(async (request, response) => {
         const path = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
@@ -38,9 +40,19 @@ export async function serve() {
             return;
         }
         try {
-            const body = await readFile(file);
-            response.writeHead(200, { "Content-Type": types[extname(file)] ?? "application/octet-stream",
-                                      "Cache-Control": "no-cache" });
+            const headers = { "Content-Type": types[extname(file)] ?? "application/octet-stream",
+                              "Cache-Control": "no-cache" };
+            const accepted = request.headers["accept-encoding"] ?? "";
+            let body = null;
+            for (const [encoding, suffix] of precompressed ? [["br", ".br"], ["gzip", ".gz"]] : []) {
+                if (!body && accepted.includes(encoding)) {
+                    body = await readFile(file + suffix).catch(() => null);
+                    if (body)
+                        headers["Content-Encoding"] = encoding;
+                }
+            }
+            body ??= await readFile(file);
+            response.writeHead(200, headers);
             response.end(body);
         } catch {
             response.writeHead(404).end();
