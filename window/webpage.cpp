@@ -37,11 +37,13 @@ protected:
 
 void prepareWebPage()
 {
-    QFontDatabase::addApplicationFont(QStringLiteral(":/web/LiberationSerif-Regular.ttf"));
+    // Liberation Serif, cut down to the characters the program shows and renamed as its licence
+    // asks of a modified version (tools/subsetfont.py).
+    QFontDatabase::addApplicationFont(QStringLiteral(":/web/StatuscodesSerif-Regular.ttf"));
     // The window asks for Times New Roman, as on every desktop; here, as fontconfig does on
     // Linux, its stand-in answers.
     QFont::insertSubstitution(QStringLiteral("Times New Roman"),
-                              QStringLiteral("Liberation Serif"));
+                              QStringLiteral("Statuscodes Serif"));
 
     QCoreApplication::instance()->installEventFilter(
         new RightPressTaker(QCoreApplication::instance()));
@@ -59,4 +61,11 @@ void fitIntoWebPage(QWidget &window)
     window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
     // The page sizes the canvas to the window and centres it; Qt's screen is that canvas.
     window.move(window.screen()->geometry().topLeft());
+}
+
+// Qt's styles' images are left out of the web build (window/CMakeLists.txt); QApplication still
+// registers them at its start, and finds nothing to register.
+int qInitResources_qstyle()
+{
+    return 1;
 }
