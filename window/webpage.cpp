@@ -62,10 +62,3 @@ void fitIntoWebPage(QWidget &window)
     // The page sizes the canvas to the window and centres it; Qt's screen is that canvas.
     window.move(window.screen()->geometry().topLeft());
 }
-
-// Qt's styles' images are left out of the web build (window/CMakeLists.txt); QApplication still
-// registers them at its start, and finds nothing to register.
-int qInitResources_qstyle()
-{
-    return 1;
-}

@@ -28,14 +28,14 @@ const types = {
 
 // Serves the folder as any static web server would; `requests` records every path asked for.
 // With `precompressed`, as a server set up to serve a file's .br or .gz copy does, to a browser
-// that accepts that encoding.
-export async function serve({ precompressed = false } = {}) {
+// that accepts that encoding; `dir` serves another folder.
+export async function serve({ precompressed = false, dir = webDir } = {}) {
     const requests = [];
     const server = createServer(async (request, response) => {
         const path = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
         requests.push(path);
-        const file = normalize(join(webDir, path.endsWith("/") ? path + "index.html" : path));
-        if (!file.startsWith(normalize(webDir + "/"))) {
+        const file = normalize(join(dir, path.endsWith("/") ? path + "index.html" : path));
+        if (!file.startsWith(normalize(dir + "/"))) {
             response.writeHead(403).end();
             return;
         }
