@@ -25,10 +25,9 @@ windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev ninja-build zip unzip wixl
     wine wine64 icoutils binutils-mingw-w64-x86-64 qt6-translations-l10n)
 bench_packages=(libxcb1-dev xvfb openbox x11-utils dbus-daemon valgrind perl linux-perf binutils)
 # The web build (Qt for WebAssembly built from Debian's qt6-base source with Debian's emscripten;
-# fontTools cuts its font down, brotli and gzip compress its files) and its tests in Debian's
-# Chromium, driven from node.
+# brotli and gzip compress its files) and its tests in Debian's Chromium, driven from node.
 web_packages=(cmake ninja-build patch dpkg-dev qt6-base-dev emscripten binaryen node-acorn
-    fonts-liberation2 python3-fonttools qt6-translations-l10n brotli)
+    qt6-translations-l10n brotli)
 web_test_packages=(chromium)
 command -v npm >/dev/null 2>&1 || web_test_packages+=(npm)
 

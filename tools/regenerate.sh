@@ -22,3 +22,7 @@ for size in 16 22 24 48 64 128 192 256 512; do
 done
 # The program is built with the images' pixels, decoded here from the files just written.
 "$build/decodeimages" "$assets"
+# The web build's font, from Debian's Liberation Serif, and its licence.
+/usr/bin/python3 "$tools/subsetfont.py" /usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf \
+    "$assets/web/StatuscodesSerif-Regular.ttf" "Statuscodes Serif"
+cp /usr/share/doc/fonts-liberation2/copyright "$assets/web/StatuscodesSerif-LICENSE.txt"

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
-"""Makes the web build's font: Liberation Serif Regular cut down to the characters the program can
-show (Latin and Cyrillic letters, digits, punctuation), under a family name of its own.
+"""Makes the web build's font, assets/web/StatuscodesSerif-Regular.ttf: Liberation Serif Regular
+(Debian's fonts-liberation2) cut down to the characters the program can show (Latin and Cyrillic
+letters, digits, punctuation), under a family name of its own.
 
     subsetfont.py SOURCE.ttf OUTPUT.ttf FAMILY
 
 A cut-down font is a Modified Version under the SIL Open Font Licence, which reserves the name
-"Liberation" to the original: the family is renamed, the copyright and licence entries stay.
+"Liberation" to the original: the family is renamed, the copyright and licence entries stay, and
+the licence goes beside it (StatuscodesSerif-LICENSE.txt, Debian's copyright file of the fonts).
 """
 import sys
 
@@ -23,7 +25,8 @@ RENAMED = {1, 3, 4, 6, 16}
 
 
 def main(source, output, family):
-    font = TTFont(source)
+    # The original's dates stay, so that the same source gives the same bytes.
+    font = TTFont(source, recalcTimestamp=False)
     options = subset.Options()
     # Every layout feature and the hinting stay, so that each glyph kept is drawn as before.
     options.layout_features = ["*"]

@@ -39,7 +39,7 @@ cp "$root/assets/statusicon.ico" "$out.new/favicon.ico"
 cp "$root/assets/icons/statusicon-192.png" "$out.new/icon-192.png"
 cp "$root/assets/icons/statusicon-512.png" "$out.new/icon-512.png"
 cp "$root/LICENSE" "$out.new/LICENSE.txt"
-cp /usr/share/doc/fonts-liberation2/copyright "$out.new/LiberationSerif-LICENSE.txt"
+cp "$root/assets/web/StatuscodesSerif-LICENSE.txt" "$out.new/"
 
 fill() {
     sed -e "s|@CAPTION@|$caption|g" -e "s|@TITLE@|$title|g" -e "s|@DESCRIPTION@|$description|g" \
