@@ -1,6 +1,7 @@
 #!/bin/sh
 # Rebuilds the asset generators in a scratch directory and rewrites the committed images in
 # assets/. Only needed when the artwork changes; the program's own build never runs this.
+# Needs Qt Gui's headers, and Debian's python3-fonttools and fonts-liberation2 for the web font.
 set -eu
 
 tools=$(cd "$(dirname "$0")" && pwd)
