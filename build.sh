@@ -27,10 +27,10 @@ test_packages=(xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick
 windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev ninja-build zip unzip wixl msitools
     wine wine64 icoutils binutils-mingw-w64-x86-64 qt6-translations-l10n)
 bench_packages=(libxcb1-dev xvfb openbox x11-utils dbus-daemon valgrind perl linux-perf binutils)
-# The web build (Qt for WebAssembly built from Debian's qt6-base source with Debian's emscripten)
-# and its tests in Debian's Chromium, driven from node.
+# The web build (Qt for WebAssembly built from Debian's qt6-base source with Debian's emscripten;
+# brotli and gzip compress its files) and its tests in Debian's Chromium, driven from node.
 web_packages=(cmake ninja-build patch dpkg-dev qt6-base-dev emscripten binaryen node-acorn
-    fonts-liberation2 qt6-translations-l10n)
+    qt6-translations-l10n brotli)
 web_test_packages=(chromium)
 # The release: git for the source tarball, dpkg-dev for the Debian package's flags and
 # dependencies.

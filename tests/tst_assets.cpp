@@ -59,6 +59,8 @@ private slots:
     void bannerIsBaselineJfifJpeg();
     void bannerShowsEnInOrange();
     void iconIsOne8BitBitmapWithMask();
+    void builtInPixelsAreTheDesignedImages_data();
+    void builtInPixelsAreTheDesignedImages();
 };
 
 void TestAssets::readingTextHasSixteenLinesJoinedByCrLf()
@@ -263,6 +265,44 @@ void TestAssets::iconIsOne8BitBitmapWithMask()
     QVERIFY(icon.hasAlphaChannel());
     QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(icon.pixel(16, 16)), 255);
+}
+
+void TestAssets::builtInPixelsAreTheDesignedImages_data()
+{
+    QTest::addColumn<QString>("designed");
+    QTest::addColumn<QString>("pixels");
+    QTest::newRow("banner") << "banner.jpg"
+                            << "banner";
+    QTest::newRow("double-size banner") << "banner@2x.jpg"
+                                        << "banner@2x";
+    QTest::newRow("icon 16") << "icons/statusicon-16.png"
+                             << "statusicon-16";
+    QTest::newRow("icon 32") << "statusicon.ico"
+                             << "statusicon-32";
+    QTest::newRow("icon 48") << "icons/statusicon-48.png"
+                             << "statusicon-48";
+}
+
+// The program shows the raw pixels; they are the designed files' pixels, one for one, each a
+// little-endian 0xAARRGGBB word.
+void TestAssets::builtInPixelsAreTheDesignedImages()
+{
+    QFETCH(QString, designed);
+    QFETCH(QString, pixels);
+    const QImage image =
+        QImage(QStringLiteral(":/") + designed).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!image.isNull());
+    const QByteArray raw = resource(QStringLiteral("pixels/%1.argb").arg(pixels));
+    QCOMPARE(raw.size(), qsizetype(image.width()) * image.height() * 4);
+    int differing = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            differing += littleEndian<quint32>(raw, 4 * (qsizetype(y) * image.width() + x))
+                != image.pixel(x, y);
+    QVERIFY2(differing == 0,
+             qPrintable(QStringLiteral("%1 of the %2 pixels differ")
+                            .arg(differing)
+                            .arg(image.width() * image.height())));
 }
 
 QTEST_APPLESS_MAIN(TestAssets)

@@ -3,6 +3,7 @@
 #include "statusform.h"
 
 #include "banner.h"
+#include "builtinimage.h"
 #include "captioncolour.h"
 #include "controltable.h"
 #include "optionbutton.h"
@@ -57,9 +58,10 @@ QString builtInText(const QString &resource)
 // window is created, so the icon offers these three alone.
 QIcon programIcon()
 {
-    QIcon icon(QStringLiteral(":/statusicon.ico"));
-    for (int size : {16, 48})
-        icon.addFile(QStringLiteral(":/icons/statusicon-%1.png").arg(size), QSize(size, size));
+    QIcon icon;
+    for (int size : {16, 32, 48})
+        icon.addPixmap(QPixmap::fromImage(builtInImage(QStringLiteral("statusicon-%1").arg(size),
+                                                       QSize(size, size), QImage::Format_ARGB32)));
     return icon;
 }
 

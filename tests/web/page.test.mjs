@@ -73,7 +73,8 @@ test("the service worker is active and has cached every file of the folder", asy
     assert.equal(state.state, "activated");
     assert.deepEqual(state.names, ["statuscodes-1.0.0.0"]);
     const { readdir } = await import("node:fs/promises");
-    const files = (await readdir(process.env.STATUSCODES_WEB_DIR)).map((file) => "/" + file);
+    const files = (await readdir(process.env.STATUSCODES_WEB_DIR))
+        .filter((file) => !/\.(br|gz)$/.test(file)).map((file) => "/" + file);
     assert.deepEqual(state.cached.sort(), ["/", ...files].sort());
 });
 
