@@ -7,6 +7,8 @@
 #                     write its zip and MSI to build/windows/
 #   ./build.sh web    install what is missing, build Qt for WebAssembly (once) and the program,
 #                     and write the page to build/web/
+#   ./build.sh release  install what is missing, build everything from the committed tree and
+#                     write every download of the version, with SHA256SUMS, to build/dist/
 set -euo pipefail
 # The cache of the cross builds' Qt, where given, as the caller meant it before the change of
 # folder: the Qt builds hand it to CMake, which would make a relative path absolute elsewhere.
@@ -21,17 +23,21 @@ test_packages=(xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick
     hunspell hunspell-bg icoutils binutils-mingw-w64-x86-64
     dpkg-dev file desktop-file-utils appstream fonts-dejavu-core
     x11-xserver-utils qt6-gtk-platformtheme at-spi2-core dbus-daemon python3-pyatspi
-    valgrind strace pkgconf weston xwayland qt6-wayland)
+    valgrind strace pkgconf weston xwayland qt6-wayland
+    lintian groff-base man-db mandoc diffoscope-minimal git)
 # The Windows packages: MinGW-w64, Debian's Qt source (dpkg-dev unpacks it), Ninja, wixl; their
 # tests run the program under Wine.
 windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev ninja-build zip unzip wixl msitools
     wine wine64 icoutils binutils-mingw-w64-x86-64 qt6-translations-l10n)
 bench_packages=(libxcb1-dev xvfb openbox x11-utils dbus-daemon valgrind perl linux-perf binutils)
-# The web build (Qt for WebAssembly built from Debian's qt6-base source with Debian's emscripten)
-# and its tests in Debian's Chromium, driven from node.
+# The web build (Qt for WebAssembly built from Debian's qt6-base source with Debian's emscripten;
+# brotli and gzip compress its files) and its tests in Debian's Chromium, driven from node.
 web_packages=(cmake ninja-build patch dpkg-dev qt6-base-dev emscripten binaryen node-acorn
-    fonts-liberation2 qt6-translations-l10n)
+    qt6-translations-l10n brotli)
 web_test_packages=(chromium)
+# The release: git for the source tarball, dpkg-dev for the Debian package's flags and
+# dependencies.
+release_packages=(git zip dpkg-dev)
 command -v npm >/dev/null 2>&1 || web_test_packages+=(npm)
 
 # update_package_lists [sudo]: apt-get update, waiting up to ten minutes for its lock while
@@ -65,6 +71,11 @@ install_missing() {
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
+
+# Whether the tree is a git clone with nothing uncommitted, as a release needs.
+committed() {
+    git rev-parse --is-inside-work-tree >/dev/null 2>&1 && [ -z "$(git status --porcelain)" ]
+}
 
 build_windows() {
     local qt cache=${STATUSCODES_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/statuscodes}
@@ -100,6 +111,12 @@ test)
         echo "== tests of the $variant build"
         ctest --test-dir "build/$variant" --output-on-failure -j "$jobs" || failed=1
     done
+    # The release once, from the builds above, where the tree is committed, as CI's clone is.
+    if committed; then
+        { "$0" release && tests/release.sh build/dist; } || failed=1
+    else
+        echo "== no release: the tree is not a git clone, or has uncommitted changes"
+    fi
     exit "$failed"
     ;;
 bench)
@@ -114,8 +131,24 @@ web)
     install_missing "${web_packages[@]}"
     packaging/web/build.sh "$jobs"
     ;;
+release)
+    install_missing "${release_packages[@]}"
+    if ! committed; then
+        git status --short >&2 || true
+        echo "A release is made of a commit of a git clone: commit or remove the changes." >&2
+        exit 1
+    fi
+    install_missing "${run_packages[@]}" "${windows_packages[@]}" "${web_packages[@]}"
+    # The umask of Debian's own package builds: CPack gives the package's members its modes.
+    umask 022
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    cmake --build build/release -j "$jobs"
+    build_windows
+    packaging/web/build.sh "$jobs" >/dev/null
+    packaging/release.sh build/release build/windows build/web build/dist
+    ;;
 *)
-    echo "usage: $0 run|test|bench|windows|web" >&2
+    echo "usage: $0 run|test|bench|windows|web|release" >&2
     exit 2
     ;;
 esac

@@ -474,16 +474,29 @@ int main(int argc, char *argv[])
     const double pollUs = medianOf(programs.front().runs, [](const Run &r) { return r.pollUs; });
     std::printf("The screen was looked at every %.0f us (median), the resolution of the times.\n",
                 pollUs);
-    const Program &reference = programs.front();
-    const double referenceFrame = medianOf(reference.runs, [](const Run &r) { return r.frameMs; });
-    const double referenceRss = medianOf(reference.runs, [](const Run &r) { return r.maxRssKiB; });
+    // Each program against each one measured before it. The runs take turns, so run i of one
+    // and run i of the other met the same moment of a shared machine: the median of the per-run
+    // ratios holds up better than the ratio of the medians, and its quartiles give the spread.
     for (std::size_t i = 1; i < programs.size(); ++i) {
-        const Program &program = programs[i];
-        const double frame = medianOf(program.runs, [](const Run &r) { return r.frameMs; });
-        const double rss = medianOf(program.runs, [](const Run &r) { return r.maxRssKiB; });
-        std::printf("%s against %s: median first frame %.2fx, peak RSS %+.2f MiB\n",
-                    program.label.c_str(), reference.label.c_str(), frame / referenceFrame,
-                    (rss - referenceRss) / 1024);
+        for (std::size_t j = 0; j < i; ++j) {
+            const Program &program = programs[i];
+            const Program &reference = programs[j];
+            std::vector<double> ratios, extra;
+            for (std::size_t run = 0; run < program.runs.size() && run < reference.runs.size();
+                 ++run) {
+                ratios.push_back(program.runs[run].frameMs / reference.runs[run].frameMs);
+                extra.push_back(double(program.runs[run].maxRssKiB - reference.runs[run].maxRssKiB)
+                                / 1024);
+            }
+            std::printf("%s against %s: first frame %.2fx (median of the per-run ratios; "
+                        "quartiles %.2f-%.2fx, ratio of the medians %.2fx), peak RSS %+.2f MiB "
+                        "(median of the per-run differences; quartiles %+.2f to %+.2f)\n",
+                        program.label.c_str(), reference.label.c_str(), percentile(ratios, 0.5),
+                        percentile(ratios, 0.25), percentile(ratios, 0.75),
+                        medianOf(program.runs, [](const Run &r) { return r.frameMs; })
+                            / medianOf(reference.runs, [](const Run &r) { return r.frameMs; }),
+                        percentile(extra, 0.5), percentile(extra, 0.25), percentile(extra, 0.75));
+        }
     }
     return 0;
 }

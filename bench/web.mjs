@@ -1,9 +1,15 @@
-// Measures the web build in headless Chromium: navigation to the window's first frame, and pick
-// latency on the page. Prints the medians; bench/web.sh sets it up and runs it.
+// Measures the web build in headless Chromium: navigation to the window's first frame, beside the
+// floor (a one-line Qt window built with the same Qt, in STATUSCODES_FLOOR_DIR) with a breakdown
+// of one start from Chromium's trace (written to STATUSCODES_TRACE_FILE), and pick latency on the
+// page. Prints the medians; bench/web.sh builds the floor, sets it up and runs it.
 //   node web.mjs [RUNS]
+import { readFile } from "node:fs/promises";
 import { launch, serve, sameColour, labelColour, screenshot } from "./harness.mjs";
+import { breakdown } from "./webtrace.mjs";
 
 const runs = Number(process.argv[2] ?? 15);
+const floorDir = process.env.STATUSCODES_FLOOR_DIR;
+const traceFile = process.env.STATUSCODES_TRACE_FILE;
 const picks = 200;
 const median = (values) => {
     const sorted = [...values].sort((a, b) => a - b);
@@ -20,11 +26,13 @@ const width = 800, height = 600;
 const origin = { x: Math.round((width - 461) / 2), y: Math.round((height - 322) / 2) };
 
 // Navigation to the first frame. Qt's WebAssembly platform draws in animation frame callbacks;
-// after each one, while its drawing is still in the canvas, the heading's and EX's points are
-// read back from Qt's own WebGL context, and the first callback after which both show their
-// colours is the first frame. Its time counts from the navigation's start. Every run is a first
-// visit: a new browser context with empty caches and no service worker.
-function watchFirstFrame() {
+// after each one, while its drawing is still in the canvas, two points of the window are read
+// back from Qt's own WebGL context, and the first callback after which both show their colours
+// is the first frame. Its time counts from the navigation's start. Every run is a first visit: a
+// new browser context with empty caches and no service worker. The program's canvas is its
+// window: the heading's and EX's points. The floor's canvas is the whole page, its window centred
+// in it: two points of its background, where the native harness looks too.
+function watchFirstFrame(points) {
     const request = window.requestAnimationFrame.bind(window);
     window.requestAnimationFrame = (callback) => request((time) => {
         callback(time);
@@ -34,41 +42,78 @@ function watchFirstFrame() {
         const gl = canvas.getContext("webgl2") || canvas.getContext("webgl");
         if (!gl)
             return;
-        const pixel = (x, y) => {
+        const left = points.centred ? Math.floor((canvas.width - 461) / 2) : 0;
+        const top = points.centred ? Math.floor((canvas.height - 322) / 2) : 0;
+        const pixel = ([x, y]) => {
             const rgba = new Uint8Array(4);
-            gl.readPixels(x, canvas.height - 1 - y, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+            gl.readPixels(left + x, canvas.height - 1 - (top + y), 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
             return [...rgba.subarray(0, 3)].join();
         };
-        if (pixel(65, 1) === "255,192,128" && pixel(63, 121) === "192,0,0")
+        if (points.at.every(([x, y, colour]) => pixel([x, y]) === colour))
             window.firstFrame = performance.now();
     });
 }
-const starts = [], downloads = [];
-for (let run = 0; run <= runs; ++run) {
+const pages = {
+    program: { url: "/", points: { centred: false, at: [[65, 1, "255,192,128"], [63, 121, "192,0,0"]] } },
+    floor: { url: "/baseline.html",
+             points: { centred: true, at: [[455, 180, "192,192,255"], [10, 60, "192,192,255"]] } },
+};
+const floorServer = floorDir ? await serve({ dir: floorDir }) : null;
+async function firstVisit(which, trace) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
-    await page.evaluateOnNewDocument(watchFirstFrame);
+    await page.evaluateOnNewDocument(watchFirstFrame, pages[which].points);
     await page.setViewport({ width, height });
-    await page.goto(server.origin + "/", { waitUntil: "load" });
+    if (trace)
+        await page.tracing.start({ path: trace, categories: ["devtools.timeline", "v8", "v8.wasm",
+            "disabled-by-default-v8.wasm.detailed", "blink.user_timing", "loading", "toplevel"] });
+    await page.goto((which === "floor" ? floorServer : server).origin + pages[which].url,
+                    { waitUntil: "load" });
     // Polled by timer: a getContext() before Qt's own would make the canvas's context.
     await page.waitForFunction(() => window.firstFrame !== undefined,
                                { timeout: 60000, polling: 100 });
-    // The screen agrees: the window is there.
-    const image = await screenshot(page, { x: origin.x + 63, y: origin.y + 1, width: 3, height: 121 });
-    if (!sameColour(image.at(2, 0), labelColour) || !sameColour(image.at(0, 120), [0xc0, 0, 0]))
-        throw new Error("the first frame read back is not on the screen");
-    const [frame, wasm] = await page.evaluate(() => [window.firstFrame,
-        performance.getEntriesByType("resource").find((e) => e.name.endsWith(".wasm")).responseEnd]);
-    // The first run warms the machine's caches; it is not counted.
-    if (run > 0) {
-        starts.push(frame);
-        downloads.push(wasm);
+    if (trace)
+        await page.tracing.stop();
+    if (which === "program") {
+        // The screen agrees: the window is there.
+        const image = await screenshot(page, { x: origin.x + 63, y: origin.y + 1, width: 3, height: 121 });
+        if (!sameColour(image.at(2, 0), labelColour) || !sameColour(image.at(0, 120), [0xc0, 0, 0]))
+            throw new Error("the first frame read back is not on the screen");
     }
+    const result = await page.evaluate(() => ({ frame: window.firstFrame,
+        wasm: performance.getEntriesByType("resource").find((e) => e.name.endsWith(".wasm")).responseEnd }));
     await context.close();
+    return result;
 }
-console.log(`navigation to first frame: median ${ms(median(starts))} of ${runs} first visits ` +
-            `(min ${ms(Math.min(...starts))}, max ${ms(Math.max(...starts))})`);
-console.log(`of which statuscodes.wasm fetched by: median ${ms(median(downloads))}`);
+// The programs take turns, run by run; the first run of each warms the machine's caches and is
+// not counted.
+const measured = { program: { starts: [], downloads: [] }, floor: { starts: [], downloads: [] } };
+for (let run = 0; run <= runs; ++run) {
+    for (const which of floorServer ? ["floor", "program"] : ["program"]) {
+        const { frame, wasm } = await firstVisit(which);
+        if (run > 0) {
+            measured[which].starts.push(frame);
+            measured[which].downloads.push(wasm);
+        }
+    }
+}
+const spread = (values) => `min ${ms(Math.min(...values))}, max ${ms(Math.max(...values))}`;
+for (const which of floorServer ? ["program", "floor"] : ["program"]) {
+    const { starts, downloads } = measured[which];
+    console.log(`${which}: navigation to first frame: median ${ms(median(starts))} of ${runs} first ` +
+                `visits (${spread(starts)}); its .wasm fetched by ${ms(median(downloads))}`);
+}
+if (floorServer) {
+    const ratios = measured.program.starts.map((start, i) => start / measured.floor.starts[i]);
+    console.log(`program against floor: ${median(ratios).toFixed(2)}x (median of the per-run ratios)`);
+}
+
+// Where one first visit of the program spends its time, from Chromium's trace.
+if (traceFile) {
+    const { frame } = await firstVisit("program", traceFile);
+    console.log(breakdown(JSON.parse(await readFile(traceFile, "utf8")).traceEvents, server.origin,
+                          frame));
+}
 
 // Picks: EN and LC in turn by mouse. In the page, the time from the button's release reaching
 // the page (a capturing listener, before Qt's own) to the end of Qt's handler (a bubbling one
@@ -116,3 +161,4 @@ console.log(`pick, release to the repainted frame: median ${ms(median(times.map(
 
 await browser.close();
 await server.close();
+await floorServer?.close();

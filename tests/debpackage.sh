@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Builds the Debian package, checks what it holds and declares, validates its desktop entry and
-# AppStream metadata, unpacks it into a scratch root and starts the installed program there on a
-# real X server, sees its window and closes it.
-#   debpackage.sh BUILD-DIRECTORY VERSION
+# Builds the Debian package, checks what it holds and declares, has lintian check it, validates
+# its desktop entry and AppStream metadata, unpacks it into a scratch root and starts the
+# installed program there on a real X server, sees its window and closes it.
+#   debpackage.sh BUILD-DIRECTORY VERSION [--lintian]
+# lintian checks the package of a normal build alone: the sanitizers' build leaves out the
+# hardening flags that lintian asks for.
 set -euo pipefail
 build=$(realpath "$1")
 version=$2
+lintian=${3:-}
+# The lintian tags the package keeps, each with its reason in the README's section on the Debian
+# package. None today.
+kept_tags=()
 . "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 app_id=io.github.statuscodes.statuscodes
 
@@ -26,11 +32,26 @@ check "recommends Qt's Wayland platform, for a session without X server" \
 
 dpkg-deb -c "$deb" | awk '{ print $1, $6 }' >"$work/contents"
 for path in ./usr/bin/statuscodes ./usr/share/applications/$app_id.desktop \
-    ./usr/share/metainfo/$app_id.metainfo.xml ./usr/share/icons/hicolor/32x32/apps/$app_id.png; do
+    ./usr/share/metainfo/$app_id.metainfo.xml ./usr/share/icons/hicolor/32x32/apps/$app_id.png \
+    ./usr/share/man/man1/statuscodes.1.gz ./usr/share/man/bg/man1/statuscodes.1.gz \
+    ./usr/share/doc/statuscodes/copyright ./usr/share/doc/statuscodes/changelog.gz; do
     check "the package holds $path" grep -q " $path\$" "$work/contents"
 done
 check "the program is the only executable" \
     test "$(grep -E '^-..x' "$work/contents" | awk '{ print $2 }')" = ./usr/bin/statuscodes
+
+if [ "$lintian" = --lintian ]; then
+    # Every tag, information included; a tag line is "E: statuscodes: tag-name details". With
+    # --fail-on none lintian fails only when it cannot check the package.
+    status=0
+    lintian --fail-on none --info --display-info "$deb" >"$work/lintian.log" 2>&1 || status=$?
+    check "lintian checked the package" test "$status" -eq 0
+    tags=$(sed -n 's/^[EWIPXOC]: [^ ]* \([^ ]*\).*/\1/p' "$work/lintian.log" | sort -u)
+    unexpected=$(comm -23 <(echo "$tags" | sed '/^$/d') \
+        <(printf '%s\n' "${kept_tags[@]}" | sed '/^$/d' | sort -u))
+    grep -v '^N:' "$work/lintian.log" | sed 's/^/lintian: /'
+    check "lintian reports no tag but the kept ones (${kept_tags[*]:-none})" test -z "$unexpected"
+fi
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"

@@ -1,6 +1,7 @@
 // The built-in texts and images, read back from the resources the program is built with.
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
 
@@ -53,10 +54,13 @@ private slots:
     void readingTextHasSixteenLinesJoinedByCrLf();
     void readingTextLinesFollowTheOutline_data();
     void readingTextLinesFollowTheOutline();
+    void readingTextWritesEveryYearTheSameWay();
     void quotationIsExact();
     void bannerIsBaselineJfifJpeg();
     void bannerShowsEnInOrange();
     void iconIsOne8BitBitmapWithMask();
+    void builtInPixelsAreTheDesignedImages_data();
+    void builtInPixelsAreTheDesignedImages();
 };
 
 void TestAssets::readingTextHasSixteenLinesJoinedByCrLf()
@@ -87,12 +91,16 @@ void TestAssets::readingTextLinesFollowTheOutline_data()
 
     const QString examples = QStringLiteral("Примери:");
     QTest::newRow("assignment") << 1 << QString() << QStringList {"биология", "информатика"};
-    QTest::newRow("classification") << 4 << QString() << QStringList {"1994"};
+    // The three categories that are not the union's are named as the project's own.
+    QTest::newRow("classification")
+        << 4 << QString() << QStringList {"1994 г.", "„Безопасен“", "„Праисторически“", "„Фосил“"};
     QTest::newRow("safe") << 6 << "Безопасен (БО):" << QStringList {examples};
     QTest::newRow("lower risk") << 7 << "Нисък риск (НР):"
-                                << QStringList {"зщ (зависим от защита)",
+                                << QStringList {"Подкатегории:",
+                                                "зщ (зависим от защита)",
                                                 "пз (почти заплашен)",
                                                 "мг (най-малко грижи)",
+                                                "за другите две подкатегории",
                                                 examples,
                                                 "НРзщ",
                                                 "НРмг",
@@ -124,6 +132,23 @@ void TestAssets::readingTextLinesFollowTheOutline()
     // A category's examples come after its definition.
     if (contains.contains(QStringLiteral("Примери:")))
         QVERIFY(shown.indexOf(QStringLiteral("Примери:")) > start.size());
+    // The classification's line introduces the category lines.
+    if (line == 4)
+        QVERIFY2(shown.endsWith(u':'), qPrintable(shown.right(20)));
+}
+
+void TestAssets::readingTextWritesEveryYearTheSameWay()
+{
+    const QString reading = text(QStringLiteral("reading-text.txt"));
+    QVERIFY2(!reading.contains(QStringLiteral("година")), "a year written with „година“");
+    const QRegularExpression year(QStringLiteral("\\b\\d{4}\\b"));
+    int years = 0;
+    for (auto match = year.globalMatch(reading); match.hasNext(); ++years) {
+        const QRegularExpressionMatch found = match.next();
+        QVERIFY2(reading.mid(found.capturedEnd(), 3) == QStringLiteral(" г."),
+                 qPrintable(reading.mid(found.capturedStart(), 12)));
+    }
+    QVERIFY2(years >= 10, qPrintable(QString::number(years)));
 }
 
 void TestAssets::quotationIsExact()
@@ -240,6 +265,44 @@ void TestAssets::iconIsOne8BitBitmapWithMask()
     QVERIFY(icon.hasAlphaChannel());
     QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(icon.pixel(16, 16)), 255);
+}
+
+void TestAssets::builtInPixelsAreTheDesignedImages_data()
+{
+    QTest::addColumn<QString>("designed");
+    QTest::addColumn<QString>("pixels");
+    QTest::newRow("banner") << "banner.jpg"
+                            << "banner";
+    QTest::newRow("double-size banner") << "banner@2x.jpg"
+                                        << "banner@2x";
+    QTest::newRow("icon 16") << "icons/statusicon-16.png"
+                             << "statusicon-16";
+    QTest::newRow("icon 32") << "statusicon.ico"
+                             << "statusicon-32";
+    QTest::newRow("icon 48") << "icons/statusicon-48.png"
+                             << "statusicon-48";
+}
+
+// The program shows the raw pixels; they are the designed files' pixels, one for one, each a
+// little-endian 0xAARRGGBB word.
+void TestAssets::builtInPixelsAreTheDesignedImages()
+{
+    QFETCH(QString, designed);
+    QFETCH(QString, pixels);
+    const QImage image =
+        QImage(QStringLiteral(":/") + designed).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!image.isNull());
+    const QByteArray raw = resource(QStringLiteral("pixels/%1.argb").arg(pixels));
+    QCOMPARE(raw.size(), qsizetype(image.width()) * image.height() * 4);
+    int differing = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            differing += littleEndian<quint32>(raw, 4 * (qsizetype(y) * image.width() + x))
+                != image.pixel(x, y);
+    QVERIFY2(differing == 0,
+             qPrintable(QStringLiteral("%1 of the %2 pixels differ")
+                            .arg(differing)
+                            .arg(image.width() * image.height())));
 }
 
 QTEST_APPLESS_MAIN(TestAssets)

@@ -1,5 +1,6 @@
 // The window as the user meets it, on Qt's offscreen platform: its controls, their look, the
 // keyboard and the picks.
+#include "banner.h"
 #include "captioncolour.h"
 #include "statusform.h"
 #include "statustables.h"
@@ -19,7 +20,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMutex>
-#include <QPixmap>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -64,6 +64,20 @@ QString colourAt(const QImage &shot, const QPoint &logical)
         shot.pixel(qFloor((logical.x() + 0.5) * ratio), qFloor((logical.y() + 0.5) * ratio)));
 }
 
+// Counts the paint events its watched widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestWindow : public QObject
@@ -86,6 +100,7 @@ private slots:
     void pictureBoxFitsItsBanner();
     void bannerIsDrawnForTheScreenItIsOn();
     void bannerShowsTheFocus();
+    void bannerIsPaintedAFewTimesThenRests();
     void windowHasItsIconBeforeItIsShown();
     void focusStartsInTextBoxAndFollowsTabOrder();
     void tabChainHoldsTheFocusableControlsInOrder();
@@ -280,17 +295,19 @@ void TestWindow::readingTextShowsFromItsFirstLine()
 
 void TestWindow::pictureBoxFitsItsBanner()
 {
-    const auto *picture = control<QLabel>(QStringLiteral("Picture1"));
-    const QPixmap banner = picture->pixmap();
+    const auto *picture = control<Banner>(QStringLiteral("Picture1"));
+    const QPixmap banner = picture->shownPixmap();
     QCOMPARE(banner.deviceIndependentSize().toSize(), QSize(191, 29));
     QCOMPARE(picture->frameWidth(), 2);
     QCOMPARE(picture->geometry(), QRect(1800 / 15, 720 / 15, 191 + 4, 29 + 4));
     QVERIFY(picture->focusPolicy() & Qt::TabFocus);
 
-    // Sharp on every screen: drawn from as many image pixels as the screen has device pixels.
-    QCOMPARE(banner.devicePixelRatio(), m_form->devicePixelRatio());
-    QCOMPARE(banner.width(), qRound(191 * m_form->devicePixelRatio()));
-    QCOMPARE(banner.height(), qRound(29 * m_form->devicePixelRatio()));
+    // Sharp on every screen: drawn from as many image pixels as the screen has device pixels,
+    // and from the natural image where the screen has fewer.
+    const qreal drawnRatio = qMax(1.0, m_form->devicePixelRatio());
+    QCOMPARE(banner.devicePixelRatio(), drawnRatio);
+    QCOMPARE(banner.width(), qRound(191 * drawnRatio));
+    QCOMPARE(banner.height(), qRound(29 * drawnRatio));
 
     // Drawn unscaled from the top-left corner, just inside the border.
     const qreal ratio = m_form->devicePixelRatio();
@@ -395,6 +412,25 @@ void TestWindow::bannerShowsTheFocus()
     QCOMPARE(m_form->grab(area).toImage(), unfocused);
 }
 
+// Once the window is shown the banner is painted a few times and then no more until something
+// changes, at any density: an image chosen anew on each paint would ask for paints for ever.
+void TestWindow::bannerIsPaintedAFewTimesThenRests()
+{
+    StatusForm form;
+    PaintCounter counter;
+    form.findChild<Banner *>(QStringLiteral("Picture1"))->installEventFilter(&counter);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(300);
+    const int shown = counter.paints;
+    QVERIFY2(shown >= 1 && shown <= 3,
+             qPrintable(QStringLiteral("painted %1 times as the window was shown").arg(shown)));
+    QTest::qWait(300);
+    QVERIFY2(counter.paints == shown,
+             qPrintable(QStringLiteral("painted %1 more times with nothing changed")
+                            .arg(counter.paints - shown)));
+}
+
 // The icon is the window's from the moment it is built, so that a window started minimised,
 // and never painted, has it too; it offers the sizes desktops show, each from its own drawing.
 void TestWindow::windowHasItsIconBeforeItIsShown()
@@ -409,11 +445,15 @@ void TestWindow::windowHasItsIconBeforeItIsShown()
     const QString drawings[] = {QStringLiteral(":/icons/statusicon-16.png"),
                                 QStringLiteral(":/statusicon.ico"),
                                 QStringLiteral(":/icons/statusicon-48.png")};
-    // Each drawing as a pixmap holds it: a pixmap keeps premultiplied pixels, whose rounding at
-    // low alpha may differ by one from the file's, depending on the processor's conversion code.
+    // A pixmap holds premultiplied pixels, and how a half-transparent pixel rounds on its way back
+    // depends on the processor's instructions that Qt picks: the drawings are compared as the
+    // pixmap holds them.
     for (const QString &drawing : drawings) {
-        const QImage expected = QPixmap(drawing).toImage().convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(icon.pixmap(expected.size(), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+        const QImage expected =
+            QImage(drawing).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(icon.pixmap(expected.size(), 1.0)
+                     .toImage()
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied),
                  expected);
     }
 }

@@ -3,29 +3,20 @@
 // has the focus, as a tab stop shows where the focus is.
 #include "banner.h"
 
-#include <QImage>
-#include <QImageReader>
+#include "builtinimage.h"
+
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
 namespace {
 
-const QString normalImage = QStringLiteral(":/banner.jpg");
-const QString doubleImage = QStringLiteral(":/banner@2x.jpg");
+const QSize naturalSize(191, 29);
 
-// Its double-size drawing on high-density screens, reduced smoothly where the density lies
-// between the two.
-QPixmap bannerPixmap(const QSize &natural, qreal ratio)
+QImage naturalImage()
 {
-    if (ratio <= 1)
-        return QPixmap(normalImage);
-    QImage image(doubleImage);
-    const QSize device(qRound(natural.width() * ratio), qRound(natural.height() * ratio));
-    if (image.size() != device)
-        image = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    image.setDevicePixelRatio(ratio);
-    return QPixmap::fromImage(std::move(image));
+    return builtInImage(QStringLiteral("banner"), naturalSize, QImage::Format_RGB32);
 }
 
 } // namespace
@@ -34,29 +25,46 @@ Banner::Banner(QWidget *parent)
     : QLabel(parent)
 {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setFocusPolicy(Qt::StrongFocus);
-    showImageFor(devicePixelRatio());
+    // The label's own picture makes it a graphic to screen readers; the painting is this class's.
+    setPixmap(QPixmap::fromImage(naturalImage()));
     // Shown at its natural size from the top-left corner, the border fitting round it exactly.
     const int border = frameWidth();
-    resize(QImageReader(normalImage).size() + QSize(2 * border, 2 * border));
+    resize(naturalSize + QSize(2 * border, 2 * border));
 }
 
-void Banner::showImageFor(qreal ratio)
+// The natural image at a density of 1 or less; above it the double-size drawing, reduced smoothly
+// where the density lies between the two. QIcon would pick the natural image up to a density of
+// 1.5 and enlarge it. Each density's drawing is made once and kept in Qt's pixmap cache, so that
+// painting changes nothing and asks for no further paint.
+QPixmap Banner::shownPixmap() const
 {
-    setPixmap(bannerPixmap(QImageReader(normalImage).size(), ratio));
+    const qreal ratio = qMax(1.0, devicePixelRatio());
+    const QString key = QStringLiteral("statuscodes-banner@%1").arg(ratio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    QImage image = naturalImage();
+    if (ratio > 1) {
+        image = builtInImage(QStringLiteral("banner@2x"), naturalSize * 2, QImage::Format_RGB32);
+        const QSize device(qRound(naturalSize.width() * ratio),
+                           qRound(naturalSize.height() * ratio));
+        if (image.size() != device)
+            image = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image.setDevicePixelRatio(ratio);
+    }
+    pixmap = QPixmap::fromImage(std::move(image));
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
 
 void Banner::paintEvent(QPaintEvent *event)
 {
-    // The window's density follows the screen it is on; the window is painted again whenever
-    // it changes.
-    if (pixmap().devicePixelRatio() != devicePixelRatio())
-        showImageFor(devicePixelRatio());
-    QLabel::paintEvent(event);
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.drawPixmap(contentsRect().topLeft(), shownPixmap());
     if (!hasFocus())
         return;
-    QPainter painter(this);
     QStyleOptionFocusRect focus;
     focus.initFrom(this);
     focus.rect = contentsRect();

@@ -11,9 +11,9 @@ class Banner : public QLabel
 public:
     explicit Banner(QWidget *parent = nullptr);
 
+    // The banner as it is drawn at the window's present density.
+    QPixmap shownPixmap() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    void showImageFor(qreal ratio);
 };

@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #ifdef Q_OS_WASM
+#include "webaccessibility.h"
 #include "webpage.h"
 #endif
 
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("io.github.statuscodes.statuscodes"));
 #ifdef Q_OS_WASM
     prepareWebPage();
+    activateAccessibility();
 #endif
     QApplication::setApplicationVersion(QStringLiteral(STATUSCODES_VERSION));
     installToolkitTranslation(app);
@@ -31,5 +33,8 @@ int main(int argc, char *argv[])
     fitIntoWebPage(form);
 #endif
     form.show();
+#ifdef Q_OS_WASM
+    mirrorIntoPage(form);
+#endif
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "statusform.h"
 
 #include "banner.h"
+#include "builtinimage.h"
 #include "captioncolour.h"
 #include "controltable.h"
 #include "optionbutton.h"
@@ -43,7 +44,7 @@ QString controlName(const ControlRow &row)
                                                : base + u'(' + QString::number(row.index) + u')';
 }
 
-const QString formCaption = QStringLiteral("www.iucnredlist.org  Биология: природозащитен статут");
+const QString formCaption = QStringLiteral(STATUSCODES_CAPTION);
 
 // The built-in texts are stored with the CR LF line breaks they are shown with.
 QString builtInText(const QString &resource)
@@ -59,9 +60,10 @@ QString builtInText(const QString &resource)
 // window is created, so the icon offers these three alone.
 QIcon programIcon()
 {
-    QIcon icon(QStringLiteral(":/statusicon.ico"));
-    for (int size : {16, 48})
-        icon.addFile(QStringLiteral(":/icons/statusicon-%1.png").arg(size), QSize(size, size));
+    QIcon icon;
+    for (int size : {16, 32, 48})
+        icon.addPixmap(QPixmap::fromImage(builtInImage(QStringLiteral("statusicon-%1").arg(size),
+                                                       QSize(size, size), QImage::Format_ARGB32)));
     return icon;
 }
 

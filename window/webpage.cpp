@@ -37,11 +37,13 @@ protected:
 
 void prepareWebPage()
 {
-    QFontDatabase::addApplicationFont(QStringLiteral(":/web/LiberationSerif-Regular.ttf"));
+    // Liberation Serif, cut down to the characters the program shows and renamed as its licence
+    // asks of a modified version (tools/subsetfont.py).
+    QFontDatabase::addApplicationFont(QStringLiteral(":/web/StatuscodesSerif-Regular.ttf"));
     // The window asks for Times New Roman, as on every desktop; here, as fontconfig does on
     // Linux, its stand-in answers.
     QFont::insertSubstitution(QStringLiteral("Times New Roman"),
-                              QStringLiteral("Liberation Serif"));
+                              QStringLiteral("Statuscodes Serif"));
 
     QCoreApplication::instance()->installEventFilter(
         new RightPressTaker(QCoreApplication::instance()));

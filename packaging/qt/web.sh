@@ -3,7 +3,8 @@
 # machine, into a cache folder named after the Qt version, the emscripten version and the
 # configure options, and prints the folder (the Qt prefix). Only what the program uses is built:
 # a static Core, Gui, Widgets and OpenGL (whose texture blitter the WebAssembly platform plugin
-# draws with), without threads, with the JPEG and ICO image plugins.
+# draws with), without threads and without any image format: the program's images are built in
+# as pixels.
 #   packaging/qt/web.sh CACHE_DIR [JOBS]
 set -euo pipefail
 
@@ -35,8 +36,16 @@ configure_options=(
     -DFEATURE_sql=OFF
     -DFEATURE_testlib=OFF
     -DFEATURE_xml=OFF
-    # Image formats and document formats the program never reads or writes.
+    # Image formats and document formats the program never reads or writes: its images are
+    # built in as pixels, so no image file is ever decoded, PNG included.
     -DFEATURE_gif=OFF
+    -DFEATURE_png=OFF
+    -DFEATURE_ico=OFF
+    -DFEATURE_jpeg=OFF
+    -DFEATURE_imageformat_ppm=OFF
+    -DFEATURE_imageformat_xbm=OFF
+    -DFEATURE_movie=OFF
+    -DFEATURE_picture=OFF
     -DFEATURE_pdf=OFF
     -DFEATURE_textmarkdownreader=OFF
     -DFEATURE_textmarkdownwriter=OFF
@@ -47,6 +56,18 @@ configure_options=(
     # Widgets and dialogs the window does not have, and style sheets, which it does not use.
     -DFEATURE_calendarwidget=OFF
     -DFEATURE_colordialog=OFF
+    -DFEATURE_columnview=OFF
+    -DFEATURE_commandlinkbutton=OFF
+    -DFEATURE_datawidgetmapper=OFF
+    -DFEATURE_fontcombobox=OFF
+    -DFEATURE_graphicsview=OFF
+    -DFEATURE_syntaxhighlighter=OFF
+    -DFEATURE_tableview=OFF
+    -DFEATURE_tablewidget=OFF
+    -DFEATURE_treeview=OFF
+    -DFEATURE_treewidget=OFF
+    -DFEATURE_undostack=OFF
+    -DFEATURE_undoview=OFF
     -DFEATURE_datetimeedit=OFF
     -DFEATURE_dial=OFF
     -DFEATURE_dockwidget=OFF
@@ -60,8 +81,22 @@ configure_options=(
     -DFEATURE_progressdialog=OFF
     -DFEATURE_splashscreen=OFF
     -DFEATURE_style_stylesheet=OFF
+    # The page's style is Fusion.
+    -DFEATURE_style_windows=OFF
     -DFEATURE_toolbox=OFF
     -DFEATURE_wizard=OFF
+    # Parts of Core and Gui that a page cannot use or the program never reaches; SHA-3 (which
+    # Qt's hashing needs) built small rather than fast.
+    -DFEATURE_gestures=OFF
+    -DFEATURE_settings=OFF
+    -DFEATURE_sha3_fast=OFF
+    -DFEATURE_hijricalendar=OFF
+    -DFEATURE_jalalicalendar=OFF
+    -DFEATURE_sessionmanager=OFF
+    -DFEATURE_sharedmemory=OFF
+    -DFEATURE_systemsemaphore=OFF
+    -DFEATURE_systemtrayicon=OFF
+    -DFEATURE_xmlstream=OFF
 )
 
 version=$(dpkg-query -W -f='${Version}' qt6-base-dev)

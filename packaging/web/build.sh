@@ -24,12 +24,9 @@ echo "$qt" >"$build/qt-prefix"
     || { tail -n 40 "$build.configure.log" >&2; exit 1; }
 cmake --build "$build" --target statuscodes -j "$jobs"
 
-version=$(sed -n 's/^project(StatusCodes VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-caption=$(sed -n 's/^const QString formCaption = QStringLiteral("\(.*\)");$/\1/p' \
-    "$root/window/statusform.cpp")
-title=${caption#*  }
-description="Урок по биология: кодовете на природозащитния статут от Червения списък на IUCN"
-[ -n "$version" ] && [ -n "$title" ] || { echo "no version or caption found" >&2; exit 1; }
+# The version, the window's caption and the program's title, as the program's build has them.
+. "$build/packaging/page.env"
+description="Урок по биология: кодовете на природозащитния статус от Червения списък на IUCN"
 
 rm -rf "$out.new"
 mkdir -p "$out.new"
@@ -39,7 +36,7 @@ cp "$root/assets/statusicon.ico" "$out.new/favicon.ico"
 cp "$root/assets/icons/statusicon-192.png" "$out.new/icon-192.png"
 cp "$root/assets/icons/statusicon-512.png" "$out.new/icon-512.png"
 cp "$root/LICENSE" "$out.new/LICENSE.txt"
-cp /usr/share/doc/fonts-liberation2/copyright "$out.new/LiberationSerif-LICENSE.txt"
+cp "$root/assets/web/StatuscodesSerif-LICENSE.txt" "$out.new/"
 
 fill() {
     sed -e "s|@CAPTION@|$caption|g" -e "s|@TITLE@|$title|g" -e "s|@DESCRIPTION@|$description|g" \
@@ -51,6 +48,18 @@ fill "$here/manifest.webmanifest" >"$out.new/manifest.webmanifest"
 # The worker caches every file of the folder, the page also under the folder's own address.
 files=$(cd "$out.new" && ls | sed 's/.*/"&"/' | paste -sd, -)
 fill "$here/service-worker.js" | sed "s|@FILES@|\"./\",$files,\"service-worker.js\"|" >"$out.new/service-worker.js"
+
+# Compressed copies beside each file that compresses well, for web servers that serve a file's
+# .br or .gz copy to a browser that accepts it (the README says how); gzip -n keeps no name or
+# time, so the same build gives the same bytes. The worker above caches the files themselves.
+for file in "$out.new"/*; do
+    gzip -9nc "$file" >"$file.gz"
+    brotli -q 11 -c "$file" >"$file.br"
+    # A copy that saves less than a tenth is not worth a server's choice.
+    if [ $(($(stat -c %s "$file.gz") * 10)) -gt $(($(stat -c %s "$file") * 9)) ]; then
+        rm "$file.gz" "$file.br"
+    fi
+done
 
 rm -rf "$out"
 mv "$out.new" "$out"

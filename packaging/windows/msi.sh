@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Makes the MSI installer from the staged program folder with wixl.
-#   packaging/windows/msi.sh STAGE_DIR VERSION OUTPUT.msi
+# Makes the MSI installer from the staged program folder with wixl, after the template that the
+# program's build configured.
+#   packaging/windows/msi.sh STAGE_DIR VERSION OUTPUT.msi TEMPLATE.wxs
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-stage=$(cd "${1:?usage: $0 STAGE_DIR VERSION OUTPUT.msi}" && pwd)
-version=${2:?} output=$(realpath "${3:?}")
-template=$here/statuscodes.wxs
+stage=$(cd "${1:?usage: $0 STAGE_DIR VERSION OUTPUT.msi TEMPLATE.wxs}" && pwd)
+version=${2:?} output=$(realpath "${3:?}") template=$(realpath "${4:?}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -44,7 +44,11 @@ cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 cp "$qt"/plugins/imageformats/{qjpeg,qico}.dll "$stage/imageformats/"
 cp /usr/share/qt6/translations/qtbase_bg.qm "$stage/translations/"
-find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-all {} +
+# strip stamps each file it writes with the time of SOURCE_DATE_EPOCH, or else with the current
+# time: the commit's, as the build took it.
+stamp=$(cat "$out/program/source-date-epoch")
+find "$stage" \( -name '*.exe' -o -name '*.dll' \) \
+    -exec env SOURCE_DATE_EPOCH="$stamp" x86_64-w64-mingw32-strip --strip-all {} +
 
 # Licence texts, with Windows line breaks: the program's, Qt's with those of the third-party code
 # built into it, and the MinGW runtime's (GCC's runtime libraries, winpthreads).
@@ -58,12 +62,14 @@ done
 crlf /usr/share/doc/gcc-mingw-w64-base/copyright MinGW-GCC-runtime.txt
 crlf /usr/share/doc/mingw-w64-common/copyright MinGW-w64-winpthreads.txt
 
-# The same time stamp on every file, so that the packages depend on their contents alone.
-stamp=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 1700000000)
+# The commit's time and the same modes whatever the umask on every file, so that the packages
+# depend on their contents alone. zip stores local times: they are taken in UTC.
+chmod -R u=rwX,go=rX "$stage"
 find "$stage" -exec touch -h -d "@$stamp" {} +
 
 rm -f "$out/$name.zip"
-(cd "$stage" && find . -type f | LC_ALL=C sort | sed 's|^\./||' | zip -X -9 -q "$out/$name.zip" -@)
+(cd "$stage" && find . -type f | LC_ALL=C sort | sed 's|^\./||' \
+    | TZ=UTC zip -X -9 -q "$out/$name.zip" -@)
 
-"$here/msi.sh" "$stage" "$version" "$out/$name.msi"
+"$here/msi.sh" "$stage" "$version" "$out/$name.msi" "$out/program/packaging/statuscodes.wxs"
 ls -l "$out/$name.zip" "$out/$name.msi"

@@ -27,20 +27,32 @@ const types = {
 };
 
 // Serves the folder as any static web server would; `requests` records every path asked for.
-export async function serve() {
+// With `precompressed`, as a server set up to serve a file's .br or .gz copy does, to a browser
+// that accepts that encoding; `dir` serves another folder.
+export async function serve({ precompressed = false, dir = webDir } = {}) {
     const requests = [];
     const server = createServer(async (request, response) => {
         const path = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
         requests.push(path);
-        const file = normalize(join(webDir, path.endsWith("/") ? path + "index.html" : path));
-        if (!file.startsWith(normalize(webDir + "/"))) {
+        const file = normalize(join(dir, path.endsWith("/") ? path + "index.html" : path));
+        if (!file.startsWith(normalize(dir + "/"))) {
             response.writeHead(403).end();
             return;
         }
         try {
-            const body = await readFile(file);
-            response.writeHead(200, { "Content-Type": types[extname(file)] ?? "application/octet-stream",
-                                      "Cache-Control": "no-cache" });
+            const headers = { "Content-Type": types[extname(file)] ?? "application/octet-stream",
+                              "Cache-Control": "no-cache" };
+            const accepted = request.headers["accept-encoding"] ?? "";
+            let body = null;
+            for (const [encoding, suffix] of precompressed ? [["br", ".br"], ["gzip", ".gz"]] : []) {
+                if (!body && accepted.includes(encoding)) {
+                    body = await readFile(file + suffix).catch(() => null);
+                    if (body)
+                        headers["Content-Encoding"] = encoding;
+                }
+            }
+            body ??= await readFile(file);
+            response.writeHead(200, headers);
             response.end(body);
         } catch {
             response.writeHead(404).end();
@@ -67,9 +79,13 @@ export async function launch(extraArgs = []) {
 }
 
 // Opens the page and waits until the window's background shows at its designed place. Console
-// errors, page errors and requests are collected for the tests that check them.
-export async function openProgram(browser, origin, { deviceScaleFactor = 1, width = 800, height = 600 } = {}) {
+// errors, page errors and requests are collected for the tests that check them; a test's own
+// script runs in the page before the page's.
+export async function openProgram(browser, origin, { deviceScaleFactor = 1, width = 800, height = 600,
+                                                     beforePage } = {}) {
     const page = await browser.newPage();
+    if (beforePage)
+        await page.evaluateOnNewDocument(beforePage);
     const seen = { errors: [], requests: [] };
     page.on("console", (message) => {
         if (message.type() === "error")

@@ -29,6 +29,6 @@ test("after one visit a reload opens the window with no network", async () => {
     assert.ok(found);
     assert.equal(server.requests.length, asked, "the server was asked again");
     // A title shows runs of blanks as one: the window caption's two blanks after the address.
-    assert.equal(await page.title(), "www.iucnredlist.org Биология: природозащитен статут");
+    assert.equal(await page.title(), "www.iucnredlist.org Биология: кодове на природозащитния статус");
     assert.deepEqual(seen.errors, []);
 });

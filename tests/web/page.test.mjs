@@ -32,7 +32,7 @@ test("no request goes to any origin but the page's own", () => {
 
 test("the page is in Bulgarian and titled with the window's caption", async () => {
     // A title shows runs of blanks as one: the window caption's two blanks after the address.
-    assert.equal(await page.title(), "www.iucnredlist.org Биология: природозащитен статут");
+    assert.equal(await page.title(), "www.iucnredlist.org Биология: кодове на природозащитния статус");
     assert.equal(await page.evaluate(() => document.documentElement.lang), "bg");
     const icon = await page.evaluate(() => document.querySelector("link[rel=icon]").href);
     const response = await fetch(icon);
@@ -43,7 +43,7 @@ test("the page is in Bulgarian and titled with the window's caption", async () =
 test("the manifest names the app, its icons and its start", async () => {
     const href = await page.evaluate(() => document.querySelector("link[rel=manifest]").href);
     const manifest = await (await fetch(href)).json();
-    assert.equal(manifest.name, "Биология: природозащитен статут");
+    assert.equal(manifest.name, "Биология: кодове на природозащитния статус");
     assert.ok(manifest.short_name.length > 0 && manifest.short_name.length <= 12, manifest.short_name);
     assert.equal(manifest.lang, "bg");
     assert.equal(manifest.display, "standalone");
@@ -73,7 +73,8 @@ test("the service worker is active and has cached every file of the folder", asy
     assert.equal(state.state, "activated");
     assert.deepEqual(state.names, ["statuscodes-1.0.0.0"]);
     const { readdir } = await import("node:fs/promises");
-    const files = (await readdir(process.env.STATUSCODES_WEB_DIR)).map((file) => "/" + file);
+    const files = (await readdir(process.env.STATUSCODES_WEB_DIR))
+        .filter((file) => !/\.(br|gz)$/.test(file)).map((file) => "/" + file);
     assert.deepEqual(state.cached.sort(), ["/", ...files].sort());
 });
 

@@ -1,0 +1,78 @@
+# Two builds of one commit give the same bytes, wherever and whenever they are made: every time
+# a tool stamps into what it makes is the commit's, and no folder of the build machine gets in.
+
+# The commit's time, from git in a clone, or from the file that git archive fills in when it
+# makes a source tarball. A time given in the environment, as Debian's package builds give it,
+# comes first.
+set(commit_time_file ${PROJECT_SOURCE_DIR}/packaging/commit-time.txt)
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(STATUSCODES_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+else()
+    find_package(Git QUIET)
+    if(GIT_FOUND)
+        # Only if the source folder is the top of the work tree: a tarball unpacked inside some
+        # other clone must not take that clone's time.
+        execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-prefix
+                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                        RESULT_VARIABLE git_failed OUTPUT_VARIABLE prefix ERROR_QUIET
+                        OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(NOT git_failed AND prefix STREQUAL "")
+            execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+                            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                            OUTPUT_VARIABLE STATUSCODES_SOURCE_DATE_EPOCH ERROR_QUIET
+                            OUTPUT_STRIP_TRAILING_WHITESPACE)
+            # A new commit or checkout configures again, so the time follows the commit.
+            execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --path-format=absolute
+                                    --git-path logs/HEAD
+                            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                            OUTPUT_VARIABLE head_log ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+            if(EXISTS "${head_log}")
+                set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${head_log})
+            endif()
+        endif()
+    endif()
+    if(NOT STATUSCODES_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+        file(STRINGS ${commit_time_file} STATUSCODES_SOURCE_DATE_EPOCH LIMIT_COUNT 1)
+    endif()
+endif()
+if(NOT STATUSCODES_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    message(WARNING "No commit time found (neither a git clone nor a tarball of git archive), "
+        "so the build stamps the current time: set SOURCE_DATE_EPOCH for a reproducible build.")
+    string(TIMESTAMP STATUSCODES_SOURCE_DATE_EPOCH "%s" UTC)
+endif()
+
+# For the scripts that pack the Windows and web builds, and for the resources' rebuild below.
+set(STATUSCODES_SOURCE_DATE_EPOCH_FILE ${PROJECT_BINARY_DIR}/source-date-epoch)
+file(CONFIGURE OUTPUT ${STATUSCODES_SOURCE_DATE_EPOCH_FILE}
+     CONTENT "${STATUSCODES_SOURCE_DATE_EPOCH}\n")
+
+# rcc stamps each resource with its file's time, which a clone sets to the time of the checkout,
+# unless SOURCE_DATE_EPOCH is in its environment. CMake has no environment for one custom
+# command, but a launcher that every custom command starts through.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
+             "${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${STATUSCODES_SOURCE_DATE_EPOCH}")
+
+# statuscodes_resources_stamped(NAME): the resources NAME of qt_add_resources in this folder are
+# made again when the time changes, as their files are the same.
+function(statuscodes_resources_stamped name)
+    add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/.rcc/qrc_${name}.cpp APPEND
+                       DEPENDS ${STATUSCODES_SOURCE_DATE_EPOCH_FILE})
+endfunction()
+
+# No folder of the build machine in the program: file names in debug information, assertions
+# and macros are written relative to the source folder, and to "build" for generated files.
+# The compiler takes the last of the maps that fit a name, so the build folder is named after
+# the source folder it may lie in.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+                        -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+endif()
+
+# MinGW's linker writes the time of linking into the executable's header unless told not to.
+if(MINGW)
+    add_link_options(LINKER:--no-insert-timestamp)
+endif()
+
+# Directories made by an install are 0755 whatever the umask of the one who builds.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
