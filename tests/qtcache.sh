@@ -72,9 +72,10 @@ if [ "$1" = --build ]; then
 elif [ "$1" = --install ]; then
     mkdir -p "$DESTDIR$(cat "$2/install-prefix")/bin"
 else
-    build= prefix= qt=
+    source= build= prefix= qt=
     while [ $# -gt 0 ]; do
         case $1 in
+        -S) source=$2; shift ;;
         -B) build=$2; shift ;;
         -DCMAKE_INSTALL_PREFIX=*) prefix=${1#*=} ;;
         -DCMAKE_PREFIX_PATH=*) qt=${1#*=} ;;
@@ -87,6 +88,13 @@ else
     if [ -n "$qt" ] && ! grep -q '^Qt6_DIR:' "$build/CMakeCache.txt" 2>/dev/null; then
         printf 'CMAKE_PROJECT_VERSION:STATIC=1.0.0.0\nQt6_DIR:PATH=%s\n' "$qt/lib/cmake/Qt6" \
             >"$build/CMakeCache.txt"
+    fi
+    # What the program's configuration writes for the packages.
+    if [ -n "$qt" ]; then
+        echo 1700000000 >"$build/source-date-epoch"
+        mkdir -p "$build/packaging"
+        sed 's/@STATUSCODES_TITLE@/Кодове/' "$source/packaging/windows/statuscodes.wxs" \
+            >"$build/packaging/statuscodes.wxs"
     fi
 fi
 EOF
