@@ -49,8 +49,8 @@ changes() {
         s/^([a-z]+ \[.*\] ("([^"\\]|\\.)*"|@))=.*/\1/' | LC_ALL=C sort -u
 }
 control_run() {
-    "$wine" cmd /c exit
-    "$wine" start /wait winver.exe &
+    "${wine[@]}" cmd /c exit
+    "${wine[@]}" start /wait winver.exe &
     local notepad=$! id
     id=$(find_window 60 --onlyvisible --name 'Wine') || true
     [ -n "$id" ] || { echo "FAIL: winver did not open"; exit 1; }

@@ -18,7 +18,11 @@ export WINEPREFIX=$work/prefix
 export HOME=$work/home
 mkdir -p "$HOME"
 # Debian's wine script looks for the 32-bit loader first; the 64-bit one is all the program needs.
-wine=/usr/lib/wine/wine64
+# Debian's Wine comes without the preloader that keeps the addresses Windows reserves free of
+# anything the kernel places at random: once in a while a process then cannot map them ("failed
+# to map the shared user data: c0000018") and never starts. Without address randomisation, which
+# every process Wine starts inherits, nothing lands there.
+wine=(setarch "$(uname -m)" --addr-no-randomize /usr/lib/wine/wine64)
 
 wine_log=$work/wine.log
 : >"$wine_log"
@@ -53,7 +57,7 @@ settle_wine() {
 
 # reg_add KEY NAME TYPE DATA: a value in the prefix's registry.
 reg_add() {
-    "$wine" reg add "$1" /v "$2" /t "$3" /d "$4" /f >/dev/null 2>>"$wine_log"
+    "${wine[@]}" reg add "$1" /v "$2" /t "$3" /d "$4" /f >/dev/null 2>>"$wine_log"
 }
 
 # start_wine [--log-pixels DPI]: makes the prefix (the display must be up: wineboot opens
@@ -63,7 +67,7 @@ reg_add() {
 start_wine() {
     mkdir -p "$WINEPREFIX"
     start_wine_server
-    timeout 300 "$wine" wineboot --init >>"$wine_log" 2>&1 \
+    timeout 300 "${wine[@]}" wineboot --init >>"$wine_log" 2>&1 \
         || { cat "$wine_log"; echo "FAIL: wineboot did not make the prefix"; exit 1; }
     # The prefix is made once its system folder holds the DLLs every program loads.
     local dll
@@ -84,7 +88,7 @@ start_wine() {
 # Wine's start /wait ends with the program's exit code as Windows reports it; the Unix process of
 # the program itself is at times ended by wineserver with SIGKILL once it has exited.
 start_windows_program() {
-    (cd "$(dirname "$1")" && exec "$wine" start /wait /unix "$1") >"$work/program.log" 2>&1 &
+    (cd "$(dirname "$1")" && exec "${wine[@]}" start /wait /unix "$1") >"$work/program.log" 2>&1 &
     app=$!
     window=$(find_window 60 --onlyvisible --name 'iucnredlist') || true
     if [ -z "$window" ]; then
