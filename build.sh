@@ -10,6 +10,9 @@
 #   ./build.sh release  install what is missing, build everything from the committed tree and
 #                     write every download of the version, with SHA256SUMS, to build/dist/
 set -euo pipefail
+# The cache of the cross builds' Qt, where given, as the caller meant it before the change of
+# folder: the Qt builds hand it to CMake, which would make a relative path absolute elsewhere.
+[ -z "${STATUSCODES_CACHE:-}" ] || STATUSCODES_CACHE=$(realpath -m -- "$STATUSCODES_CACHE")
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
 # The system packages, in one place: what building and running the program needs, and what the
@@ -37,6 +40,21 @@ web_test_packages=(chromium)
 release_packages=(git zip dpkg-dev)
 command -v npm >/dev/null 2>&1 || web_test_packages+=(npm)
 
+# update_package_lists [sudo]: apt-get update, waiting up to ten minutes for its lock while
+# another apt holds it (on a fresh machine the daily apt job does, soon after boot); unlike
+# install, update has no option to wait for the lock itself.
+update_package_lists() {
+    local errors _
+    for _ in $(seq 120); do
+        { errors=$("$@" env LC_ALL=C apt-get update 2>&1 1>&3); } 3>&1 && return 0
+        echo "$errors" >&2
+        grep -q '^E: Could not get lock' <<<"$errors" || return 1
+        echo "Waiting for another apt to finish" >&2
+        sleep 5
+    done
+    return 1
+}
+
 install_missing() {
     local missing=() package
     for package in "$@"; do
@@ -47,7 +65,7 @@ install_missing() {
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     echo "Installing ${missing[*]}"
-    "${sudo[@]}" apt-get update
+    update_package_lists "${sudo[@]}"
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
         apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 }
@@ -91,11 +109,7 @@ test)
             -DSTATUSCODES_SANITIZE="$sanitize" "${cross[@]}"
         cmake --build "build/$variant" -j "$jobs"
         echo "== tests of the $variant build"
-        # A test that fails is run once more before the run fails: Wine's first start of a new
-        # prefix and LeakSanitizer's tracer each fail now and then on a loaded machine. A fault
-        # of the program fails both runs.
-        ctest --test-dir "build/$variant" --output-on-failure -j "$jobs" --repeat until-pass:2 \
-            || failed=1
+        ctest --test-dir "build/$variant" --output-on-failure -j "$jobs" || failed=1
     done
     # The release once, from the builds above, where the tree is committed, as CI's clone is.
     if committed; then

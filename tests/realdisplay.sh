@@ -140,6 +140,26 @@ check "the title bar drags the window 60 pixels to the left (from $moved_from to
 close_program
 stop_display
 
+# Two monitors side by side, as a classroom's screen with a projector beside it, the left one
+# primary: the window opens centred on the one the pointer is on, the right one.
+echo "== on two monitors, the pointer on the right one"
+screen_size=2048x768 start_display
+xrandr --setmonitor left 1024/271x768/203+0+0 screen
+xrandr --setmonitor right 1024/271x768/203+1024+0 none
+xrandr --output screen --primary
+xrandr --listactivemonitors
+xdotool mousemove 1536 700
+monitor=1024x768+1024+0
+start_program "$program"
+frame_geometry
+shot monitors
+[ -z "${STATUSCODES_MONITORS_SHOT:-}" ] || cp "$work/monitors.png" "$STATUSCODES_MONITORS_SHOT"
+check "the frame is centred on the right monitor (${frame_width}x${frame_height}+${frame_left}+${frame_top})" \
+    frame_centred
+monitor=
+close_program
+stop_display
+
 # Started minimised, as from a shortcut set to start so: the window manager keeps it iconic,
 # and the window, never painted, carries its icon all the same.
 echo "== started minimised"
@@ -148,7 +168,7 @@ sed 's#</applications>#<application class="statuscodes"><iconic>yes</iconic></ap
 openbox_config=$work/openbox-iconic.xml start_display
 "$program" >"$work/program.log" 2>&1 &
 app=$!
-window=$(timeout 20 xdotool search --sync --pid "$app" --name 'iucnredlist' | head -n 1) || true
+window=$(find_window 20 --pid "$app" --name 'iucnredlist') || true
 [ -n "$window" ] || { cat "$work/program.log"; echo "FAIL: no window appeared"; exit 1; }
 for _ in $(seq 100); do
     xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN && break

@@ -226,7 +226,7 @@ mkdir "$work/trace"
 strace -ff -qq -y -s 256 -e trace=%file,%network,%desc -o "$work/trace/t" "$program" \
     >"$work/program.log" 2>&1 &
 app=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name 'iucnredlist' | head -n 1) || true
+window=$(find_window 30 --onlyvisible --name 'iucnredlist') || true
 [ -n "$window" ] || { cat "$work/program.log"; echo "FAIL: no window appeared"; exit 1; }
 traced=$(xdotool getwindowpid "$window")
 wait_until_placed 30

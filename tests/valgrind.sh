@@ -60,8 +60,7 @@ valgrind "${valgrind_options[@]}" --log-file="$work/valgrind.log" "$program" \
     >"$work/program.log" 2>&1 &
 app=$!
 # Under memcheck the program takes many times as long to show its window as it does natively.
-window=$(timeout 120 xdotool search --sync --onlyvisible --pid "$app" --name 'iucnredlist' \
-    | head -n 1) || true
+window=$(find_window 120 --onlyvisible --pid "$app" --name 'iucnredlist') || true
 if [ -z "$window" ]; then
     cat "$work/program.log" "$work/valgrind.log"
     echo "FAIL: no window appeared within 120 s"

@@ -108,8 +108,8 @@ check_colours() {
 
 echo "== a Wayland session with Xwayland"
 run DISPLAY="$xdisplay"
-window=$(DISPLAY=$xdisplay timeout 20 xdotool search --sync --onlyvisible --pid "$app" \
-    --name 'iucnredlist' | head -n 1) || true
+window=$(DISPLAY=$xdisplay find_window 20 --onlyvisible --pid "$app" --name 'iucnredlist') \
+    || true
 check "the window is an X11 client of Xwayland" test -n "$window"
 if [ -n "$window" ]; then
     export DISPLAY=$xdisplay

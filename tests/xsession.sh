@@ -31,10 +31,12 @@ check() { # description, then a command that must succeed
 
 # start_display [Xvfb option ...]: a server of our own on whatever display number is free, at
 # 96 dots per inch unless told otherwise, with openbox managing its windows. The screen is
-# $screen_size (1024x768) and openbox reads $openbox_config where that is set.
+# $screen_size (1024x768) and openbox reads $openbox_config where that is set. An X server starts
+# afresh whenever its last client leaves, and turns clients away meanwhile; with -noreset it
+# stays as it is, so that a client that comes just as the one before it leaves is taken.
 start_display() {
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "${screen_size:-1024x768}x24" -dpi 96 -nolisten tcp "$@" \
+    Xvfb -displayfd 3 -noreset -screen 0 "${screen_size:-1024x768}x24" -dpi 96 -nolisten tcp "$@" \
         3>"$work/display" 2>"$work/xvfb.log" &
     xserver=$!
     local _
@@ -46,14 +48,29 @@ start_display() {
     export DISPLAY=":$(cat "$work/display")"
     unset WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=xcb
+    # A server that never takes clients is named here, with its log, rather than by the first
+    # client that fails.
+    for _ in $(seq 300); do
+        xprop -root >/dev/null 2>&1 && break
+        kill -0 "$xserver" 2>/dev/null || break
+        sleep 0.1
+    done
+    xprop -root >/dev/null 2>&1 \
+        || { cat "$work/xvfb.log"; echo "FAIL: Xvfb on $DISPLAY takes no client"; exit 1; }
 
     openbox --sm-disable ${openbox_config:+--config-file "$openbox_config"} \
         >"$work/openbox.log" 2>&1 &
     wm=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    # A window shown before the window manager is up is never made active: wait for it, as long
+    # as a loaded machine takes, and say so if it never comes.
+    for _ in $(seq 600); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$wm" 2>/dev/null || break
         sleep 0.1
     done
+    cat "$work/openbox.log" "$work/xvfb.log"
+    echo "FAIL: the window manager did not start"
+    exit 1
 }
 
 # stop_display: ends the window manager and the server, so that another can be started.
@@ -86,13 +103,28 @@ start_session_bus() {
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
 }
 
-# start_program PROGRAM: starts it, waits for its first frame (the window's background showing
+# find_window SECONDS SEARCH-OPTION ...: the first window that xdotool search finds with these
+# options, waiting up to SECONDS for one to appear. xdotool ends with BadWindow when a window it
+# looks at vanishes meanwhile (Wine makes and destroys short-lived ones while a program starts):
+# the search then starts over.
+find_window() {
+    local seconds=$1 id _
+    shift
+    for _ in $(seq $((seconds * 5))); do
+        id=$(xdotool search "$@" 2>/dev/null | head -n 1) || true
+        [ -z "$id" ] || { echo "$id"; return 0; }
+        sleep 0.2
+    done
+    return 1
+}
+
+# start_program PROGRAM: starts it, waits for its window (up to a minute, which a machine with
+# every core busy has taken more than 20 s to show) and its first frame (the background showing
 # at a point no control covers) and sets $window, and $left and $top of its client area.
 start_program() {
     "$1" >"$work/program.log" 2>&1 &
     app=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" --name 'iucnredlist' \
-        | head -n 1) || true
+    window=$(find_window 60 --onlyvisible --pid "$app" --name 'iucnredlist') || true
     [ -n "$window" ] || { cat "$work/program.log"; echo "FAIL: no window appeared"; exit 1; }
     local _
     for _ in $(seq 200); do
@@ -120,14 +152,19 @@ frame_geometry() {
 }
 
 # frame_centred: whether the frame is centred on the screen, or, where the screen is too low for
-# it, centred across the screen with its top edge at the screen's.
+# it, centred across the screen with its top edge at the screen's. With $monitor set (WxH+X+Y),
+# on that monitor of the screen.
 frame_centred() {
-    local screen_width screen_height
-    read -r screen_width screen_height \
-        <<<"$(xwininfo -root | sed -n 's/^ *\(Width\|Height\): *//p' | paste -sd ' ')"
-    (((2 * frame_left + frame_width - screen_width) ** 2 <= 1 \
-        && ((2 * frame_top + frame_height - screen_height) ** 2 <= 1 \
-            || (frame_height > screen_height && frame_top == 0))))
+    local screen_width screen_height screen_left=0 screen_top=0
+    if [ -n "${monitor:-}" ]; then
+        IFS='x+' read -r screen_width screen_height screen_left screen_top <<<"$monitor"
+    else
+        read -r screen_width screen_height \
+            <<<"$(xwininfo -root | sed -n 's/^ *\(Width\|Height\): *//p' | paste -sd ' ')"
+    fi
+    (((2 * (frame_left - screen_left) + frame_width - screen_width) ** 2 <= 1 \
+        && ((2 * (frame_top - screen_top) + frame_height - screen_height) ** 2 <= 1 \
+            || (frame_height > screen_height && frame_top == screen_top))))
 }
 
 # wait_until_placed [SECONDS]: the program places its window again once the window manager has

@@ -15,7 +15,9 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
@@ -72,6 +74,14 @@ QAccessibleInterface *formAccessible(const QString &className, QObject *object)
     if (className == QLatin1String("StatusForm") && object && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
+}
+
+// The monitor the user is at: the one that holds the pointer, where the platform can tell where
+// that is (a classroom's projector beside its screen is the other one); else the primary one.
+QScreen *screenAtPointer()
+{
+    QScreen *const atPointer = QGuiApplication::screenAt(QCursor::pos());
+    return atPointer ? atPointer : QGuiApplication::primaryScreen();
 }
 
 } // namespace
@@ -132,6 +142,7 @@ StatusForm::StatusForm(QWidget *parent)
     setFixedSize(formPixelSize());
     // From the start, so that a window that starts minimised, and is not painted, has it too.
     setWindowIcon(programIcon());
+    setScreen(screenAtPointer());
     placeCentred();
     m_text1[0]->setFocus();
 }

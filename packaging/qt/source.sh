@@ -6,15 +6,24 @@
 #   packaging/qt/source.sh CACHE_DIR
 set -euo pipefail
 
-cache=${1:?usage: $0 CACHE_DIR}
+cache=$(realpath -m -- "${1:?usage: $0 CACHE_DIR}")
 version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 upstream=${version#*:}
 upstream=${upstream%-*}
 source_dir="$cache/qt6-base-$version/qtbase-everywhere-src-$upstream"
-if [ -f "$source_dir/.unpacked" ]; then
-    echo "$source_dir"
-    exit 0
-fi
+done_if_unpacked() {
+    if [ -f "$source_dir/.unpacked" ]; then
+        echo "$source_dir"
+        exit 0
+    fi
+}
+done_if_unpacked
+# One fetch at a time per cache, whichever checkout or build asks: a second one waits for the
+# lock, then finds the first one's result.
+mkdir -p "$cache"
+exec 8>"$cache/qt-source.lock"
+flock 8
+done_if_unpacked
 
 apt_dir="$cache/apt"
 rm -rf "$apt_dir" "$cache/qt6-base-$version"

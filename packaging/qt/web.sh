@@ -9,7 +9,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-cache=${1:?usage: $0 CACHE_DIR [JOBS]}
+cache=$(realpath -m -- "${1:?usage: $0 CACHE_DIR [JOBS]}")
 jobs=${2:-$(nproc)}
 patches=("$here/web-no-plugin-fonts.patch")
 # The configure checks' results, known beforehand: running them takes minutes.
@@ -109,11 +109,10 @@ if [ -f "$prefix/.complete" ]; then
     exit 0
 fi
 
+. "$here/staging.sh"
+mkdir -p "$cache"
+begin_staging web "$prefix"
 source_dir=$("$here/source.sh" "$cache")
-# Built and installed under a temporary name, renamed once complete: a build that stops half way
-# leaves a folder that is never taken for a Qt.
-staging=$(mktemp -d "$cache/qt-web-building.XXXXXX")
-trap 'rm -rf "$staging"' EXIT
 echo "Building Qt $version for WebAssembly in $staging (a first build takes a while)" >&2
 
 # The source as hard links, so that the patches change a private copy of the files they touch
@@ -143,12 +142,12 @@ export EMSDK=$staging/emsdk
 # Python scripts run on Debian's Python, which they are packaged for, not one earlier on PATH.
 export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
 
-cmake -S "$staging/source" -B "$staging/build" -C "$checks" "${configure_options[@]}" \
+in_own_group cmake -S "$staging/source" -B "$staging/build" -C "$checks" "${configure_options[@]}" \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$staging/configure.log" 2>&1 \
     || { tail -n 50 "$staging/configure.log" >&2; exit 1; }
-cmake --build "$staging/build" -j "$jobs" >&2
+in_own_group cmake --build "$staging/build" -j "$jobs" >&2
 DESTDIR="$staging/root" cmake --install "$staging/build" >"$staging/install.log"
 cp "$staging/configure.log" "$staging/root$prefix/configure.log"
 make_emsdk "$staging/root$prefix/emsdk"
@@ -162,7 +161,4 @@ for licence in double-conversion/LICENSE easing/LICENSE freetype/LICENSE.txt har
     cp "$source_dir/src/3rdparty/$licence" \
         "$staging/root$prefix/licences/3rdparty/${licence%%/*}-$(basename "${licence%.*}")"
 done
-touch "$staging/root$prefix/.complete"
-rm -rf "$prefix"
-mv "$staging/root$prefix" "$prefix"
-echo "$prefix"
+finish_staging

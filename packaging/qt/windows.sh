@@ -7,7 +7,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-cache=${1:?usage: $0 CACHE_DIR [JOBS]}
+cache=$(realpath -m -- "${1:?usage: $0 CACHE_DIR [JOBS]}")
 jobs=${2:-$(nproc)}
 toolchain=$here/../windows/mingw-w64.cmake
 
@@ -104,19 +104,18 @@ if [ -f "$prefix/.complete" ]; then
     exit 0
 fi
 
+. "$here/staging.sh"
+mkdir -p "$cache"
+begin_staging windows "$prefix"
 source_dir=$("$here/source.sh" "$cache")
-# Built and installed under a temporary name, renamed once complete: a build that stops half way
-# leaves a folder that is never taken for a Qt.
-staging=$(mktemp -d "$cache/qt-windows-building.XXXXXX")
-trap 'rm -rf "$staging"' EXIT
 echo "Building Qt $version for Windows in $staging (a first build takes a while)" >&2
-cmake -S "$source_dir" -B "$staging/build" "${configure_options[@]}" \
+in_own_group cmake -S "$source_dir" -B "$staging/build" "${configure_options[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$staging/configure.log" 2>&1 \
     || { tail -n 50 "$staging/configure.log" >&2; exit 1; }
-cmake --build "$staging/build" -j "$jobs" >&2
+in_own_group cmake --build "$staging/build" -j "$jobs" >&2
 DESTDIR="$staging/root" cmake --install "$staging/build" >"$staging/install.log"
 cp "$staging/configure.log" "$staging/root$prefix/configure.log"
 cp "$staging/build/.ninja_log" "$staging/root$prefix/ninja.log"
@@ -130,7 +129,4 @@ for licence in blake2/COPYING double-conversion/LICENSE easing/LICENSE \
     cp "$source_dir/src/3rdparty/$licence" \
         "$staging/root$prefix/licences/3rdparty/${licence%%/*}-$(basename "${licence%.*}")"
 done
-touch "$staging/root$prefix/.complete"
-rm -rf "$prefix"
-mv "$staging/root$prefix" "$prefix"
-echo "$prefix"
+finish_staging

@@ -10,6 +10,11 @@ source_dir=$(cd "$here/../.." && pwd)
 qt=${1:?usage: $0 QT_PREFIX OUTPUT_DIR}
 out=$(mkdir -p "${2:?usage: $0 QT_PREFIX OUTPUT_DIR}" && cd "$2" && pwd)
 
+# A tree configured with another Qt keeps that Qt's paths in its cache (Qt6_DIR and the rest),
+# and would build against it: it starts afresh.
+[ "$(cat "$out/program/qt-prefix" 2>/dev/null)" = "$qt" ] || rm -rf "$out/program"
+mkdir -p "$out/program"
+echo "$qt" >"$out/program/qt-prefix"
 cmake -S "$source_dir" -B "$out/program" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release \

@@ -21,7 +21,7 @@ unzip -q "$package" -d "$folder"
 # snapshot NAME: every registry key and value of the prefix, and every file and folder of the
 # prefix and the home folder with its size and time of change, one per line.
 snapshot() {
-    wineserver -w
+    settle_wine
     local hive
     for hive in system user userdef; do
         # A key's header carries a time stamp, and long values continue over lines.
@@ -49,10 +49,10 @@ changes() {
         s/^([a-z]+ \[.*\] ("([^"\\]|\\.)*"|@))=.*/\1/' | LC_ALL=C sort -u
 }
 control_run() {
-    "$wine" cmd /c exit
-    "$wine" start /wait winver.exe &
+    "${wine[@]}" cmd /c exit
+    "${wine[@]}" start /wait winver.exe &
     local notepad=$! id
-    id=$(timeout 60 xdotool search --sync --onlyvisible --name 'Wine' | head -n 1) || true
+    id=$(find_window 60 --onlyvisible --name 'Wine') || true
     [ -n "$id" ] || { echo "FAIL: winver did not open"; exit 1; }
     xdotool mousemove --window "$id" 100 100 click 1
     sleep 0.5

@@ -29,9 +29,9 @@ listing >"$work/before-install"
 
 msi=$(winepath -w "$package")
 status=0
-timeout 300 "$wine" msiexec /i "$msi" /qn >"$work/install.log" 2>&1 || status=$?
+timeout 300 "${wine[@]}" msiexec /i "$msi" /qn >"$work/install.log" 2>&1 || status=$?
 check "a silent install succeeds (exit code $status)" test "$status" = 0
-wineserver -w
+settle_wine
 
 installed="$WINEPREFIX/drive_c/Program Files/StatusCodes"
 check "the program is installed into Program Files" test -f "$installed/statuscodes.exe"
@@ -52,7 +52,7 @@ check "the shortcut shows the program's icon" \
 # The entry as Windows' Apps list reads it: the uninstall key, and Windows Installer's own record
 # of the product, which holds its icon. reg export writes UTF-16, whatever the terminal takes.
 registry_block() { # KEY, a line the block must hold: that block of the key's export
-    "$wine" reg export "$1" 'C:\export.reg' /y >/dev/null
+    "${wine[@]}" reg export "$1" 'C:\export.reg' /y >/dev/null
     iconv -f UTF-16 -t UTF-8 "$WINEPREFIX/drive_c/export.reg" | tr -d '\r' \
         | awk -v line="$2" '/^\[/ { if (found) exit; block = "" }
             { block = block $0 "\n" } $0 == line { found = 1 }
@@ -77,16 +77,16 @@ check "the installed program shows its window of 461 by 322" \
 close_program 20
 
 status=0
-timeout 300 "$wine" msiexec /x "$msi" /qn >"$work/uninstall.log" 2>&1 || status=$?
+timeout 300 "${wine[@]}" msiexec /x "$msi" /qn >"$work/uninstall.log" 2>&1 || status=$?
 check "a silent removal succeeds (exit code $status)" test "$status" = 0
-wineserver -w
+settle_wine
 listing >"$work/after-removal"
 # Windows Installer's own cache folder, which every Windows has, stays.
 left_behind=$(comm -13 "$work/before-install" "$work/after-removal" \
     | grep -vxF ./drive_c/windows/Installer || true)
 check "the removal leaves no file, folder or shortcut behind" test -z "$left_behind"
 [ -z "$left_behind" ] || echo "$left_behind" | sed 's/^/  left: /'
-remaining=$("$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s \
+remaining=$("${wine[@]}" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s \
     2>/dev/null | grep -F 'The Status Codes developers' || true)
 check "the Add/Remove Programs entry is gone" test -z "$remaining"
 finish

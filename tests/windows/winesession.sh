@@ -8,23 +8,56 @@ unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR QT_FONT_DPI QT_STYLE_
 # Wine's start menu and desktop integration (winemenubuilder) would write menu entries and icons
 # into the home folder; Mono and Gecko would be offered for download. None of them is wanted.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
-export WINEDEBUG=-all
+# Wine's err: lines name the cause when a start fails: they are kept, in wine.log of the test's
+# folder, and shown when the test fails. Its fixme: lines, one for every unimplemented corner
+# the toolkit touches, are not.
+export WINEDEBUG=fixme-all
 export WINEARCH=win64
 export WINEPREFIX=$work/prefix
 # Wine links the prefix's user folders to the home folder's: a scratch one keeps them in $work.
 export HOME=$work/home
 mkdir -p "$HOME"
 # Debian's wine script looks for the 32-bit loader first; the 64-bit one is all the program needs.
-wine=/usr/lib/wine/wine64
+# Debian's Wine comes without the preloader that keeps the addresses Windows reserves free of
+# anything the kernel places at random: once in a while a process then cannot map them ("failed
+# to map the shared user data: c0000018") and never starts. Without address randomisation, which
+# every process Wine starts inherits, nothing lands there.
+wine=(setarch "$(uname -m)" --addr-no-randomize /usr/lib/wine/wine64)
 
+wine_log=$work/wine.log
+: >"$wine_log"
+
+# stop_wine STATUS: ends the prefix's server and keeps Wine's messages beside the test, as
+# NAME-wine.log in the folder it ran in; shows the err: lines when the test failed.
 stop_wine() {
     [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
+    cat "$wine_log" "$work/program.log" >"$(basename "$0" .sh)-wine.log" 2>/dev/null || true
+    if [ "$1" -ne 0 ] && grep -q ':err:' "$wine_log"; then
+        echo "--- Wine's err: lines"
+        grep ':err:' "$wine_log"
+    fi
 }
-trap 'stop_wine; cleanup' EXIT
+trap 'stop_wine $?; cleanup' EXIT
+
+# start_wine_server: a server for the prefix that stays until it is ended. Debian's wineserver,
+# started by the first Windows process, begins to end as soon as the last one has ended; a
+# process started then lands on the dying server or starts a new one, which boots the prefix
+# again while the process waits.
+start_wine_server() {
+    wineserver -p 2>>"$wine_log"
+}
+
+# settle_wine: ends every Windows process and the server, which writes the registry files, then
+# starts the server again.
+settle_wine() {
+    wineserver -k 2>>"$wine_log" || true
+    wineserver -w
+    start_wine_server
+}
 
 # reg_add KEY NAME TYPE DATA: a value in the prefix's registry.
 reg_add() {
-    "$wine" reg add "$1" /v "$2" /t "$3" /d "$4" /f >/dev/null
+    "${wine[@]}" reg add "$1" /v "$2" /t "$3" /d "$4" /f >/dev/null 2>>"$wine_log"
 }
 
 # start_wine [--log-pixels DPI]: makes the prefix (the display must be up: wineboot opens
@@ -32,15 +65,22 @@ reg_add() {
 # Wine has no Times New Roman of its own. With --log-pixels, the display scaling a Windows user
 # sets in the control panel (144: 150 %).
 start_wine() {
-    timeout 300 "$wine" wineboot --init >"$work/wineboot.log" 2>&1 \
-        || { cat "$work/wineboot.log"; echo "FAIL: wineboot did not make the prefix"; exit 1; }
+    mkdir -p "$WINEPREFIX"
+    start_wine_server
+    timeout 300 "${wine[@]}" wineboot --init >>"$wine_log" 2>&1 \
+        || { cat "$wine_log"; echo "FAIL: wineboot did not make the prefix"; exit 1; }
+    # The prefix is made once its system folder holds the DLLs every program loads.
+    local dll
+    for dll in ntdll kernel32 kernelbase user32 gdi32 ucrtbase msvcrt; do
+        [ -f "$WINEPREFIX/drive_c/windows/system32/$dll.dll" ] \
+            || { cat "$wine_log"; echo "FAIL: the prefix has no $dll.dll"; exit 1; }
+    done
     reg_add 'HKCU\Software\Wine\Fonts\Replacements' 'Times New Roman' REG_SZ 'Liberation Serif'
     if [ "${1:-}" = --log-pixels ]; then
         reg_add 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD "$2"
         reg_add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
             LogPixels REG_DWORD "$2"
     fi
-    wineserver -w
 }
 
 # start_windows_program PROGRAM.exe [EXPECTED_WIDTH]: starts it under Wine from its own folder,
@@ -48,10 +88,9 @@ start_wine() {
 # Wine's start /wait ends with the program's exit code as Windows reports it; the Unix process of
 # the program itself is at times ended by wineserver with SIGKILL once it has exited.
 start_windows_program() {
-    (cd "$(dirname "$1")" && exec "$wine" start /wait /unix "$1") >"$work/program.log" 2>&1 &
+    (cd "$(dirname "$1")" && exec "${wine[@]}" start /wait /unix "$1") >"$work/program.log" 2>&1 &
     app=$!
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name 'iucnredlist' | head -n 1) \
-        || true
+    window=$(find_window 60 --onlyvisible --name 'iucnredlist') || true
     if [ -z "$window" ]; then
         cat "$work/program.log"
         xwininfo -root -tree | grep -v '(has no name)' | head -n 20
