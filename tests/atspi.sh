@@ -17,7 +17,7 @@ stop() { # process id: asks it to end, then makes it
     done
     kill -9 "$1" 2>/dev/null || true
 }
-trap '[ -z "$bus" ] || stop "$bus"; cleanup' EXIT
+trap 'in_main_shell || exit; [ -z "$bus" ] || stop "$bus"; cleanup' EXIT
 trap 'exit 1' INT TERM HUP
 
 # Buses of our own, their sockets in $work: nothing here may reach, or be reached from, another

@@ -46,6 +46,9 @@ run() {
         shift
     done
     [ $# -gt 0 ] && shift
+    # Emptied first: until the new program has opened it, the log must not show the last one's
+    # requests.
+    : >"$work/program.log"
     env WAYLAND_DEBUG=1 "${variables[@]}" "$program" "$@" >"$work/program.log" 2>&1 &
     app=$!
 }

@@ -17,7 +17,11 @@ cleanup() {
     [ -n "$xserver" ] && kill "$xserver" 2>/dev/null || true
     rm -rf "$work"
 }
-trap cleanup EXIT
+# A background job killed before its command has started is still a copy of this shell, and runs
+# the EXIT trap as it ends: only the script itself cleans up, or the job would remove the scratch
+# folder and stop the servers under the script's feet.
+in_main_shell() { [ "$BASHPID" = "$$" ]; }
+trap 'in_main_shell && cleanup' EXIT
 
 fail() {
     echo "FAIL: $*"

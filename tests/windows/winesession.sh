@@ -37,7 +37,7 @@ stop_wine() {
         grep ':err:' "$wine_log"
     fi
 }
-trap 'stop_wine $?; cleanup' EXIT
+trap 'status=$?; in_main_shell || exit; stop_wine "$status"; cleanup' EXIT
 
 # start_wine_server: a server for the prefix that stays until it is ended. Debian's wineserver,
 # started by the first Windows process, begins to end as soon as the last one has ended; a
