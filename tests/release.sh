@@ -9,12 +9,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 dist=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() { # description, then a command that must succeed
-    local what=$1
-    shift
-    if "$@"; then echo "PASS: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
+. tests/checks.sh
 version=$(sed -n 's/^project(StatusCodes VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 deb=statuscodes_${version}_amd64.deb win=statuscodes-$version-win64
 web=statuscodes-$version-web.zip source=statuscodes-$version.tar.gz

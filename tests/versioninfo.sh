@@ -6,12 +6,7 @@ set -euo pipefail
 program=$1 resource=$2 version=$3 short=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then echo "PASS: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 note=$(readelf -n "$program" | sed -n 's/.*Packaging Metadata: //p')
 echo "ELF note: $note"

@@ -4,7 +4,6 @@
 set -euo pipefail
 
 work=$(mktemp -d)
-failures=0
 app=
 wm=
 xserver=
@@ -23,15 +22,7 @@ cleanup() {
 in_main_shell() { [ "$BASHPID" = "$$" ]; }
 trap 'in_main_shell && cleanup' EXIT
 
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-check() { # description, then a command that must succeed
-    local what=$1
-    shift
-    if "$@"; then echo "PASS: $what"; else fail "$what"; fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 # start_display [Xvfb option ...]: a server of our own on whatever display number is free, at
 # 96 dots per inch unless told otherwise, with openbox managing its windows. The screen is

@@ -7,12 +7,7 @@ set -euo pipefail
 package=$(realpath "$1") version=$2 short=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then echo "PASS: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 unzip -q "$package" -d "$work/package"
 program=$work/package/statuscodes.exe
 
