@@ -4,7 +4,7 @@
 // page. Prints the medians; bench/web.sh builds the floor, sets it up and runs it.
 //   node web.mjs [RUNS]
 import { readFile } from "node:fs/promises";
-import { launch, serve, sameColour, labelColour, screenshot } from "./harness.mjs";
+import { launch, serve, sameColour, labelColour, screenshot, webDir } from "./harness.mjs";
 import { breakdown } from "./webtrace.mjs";
 
 const runs = Number(process.argv[2] ?? 15);
@@ -107,6 +107,41 @@ if (floorServer) {
     const ratios = measured.program.starts.map((start, i) => start / measured.floor.starts[i]);
     console.log(`program against floor: ${median(ratios).toFixed(2)}x (median of the per-run ratios)`);
 }
+
+// First visits over a school's link: 20 Mbit/s shared by every download of the visit, the page's
+// and its service worker's as it keeps the files for use with no network, each file sent as its
+// .br copy, as from a host that serves the copies. The first frame, and the bytes sent by the time
+// the worker is ready. With STATUSCODES_WEB_BEFORE_DIR, that build of the page takes turns with
+// this one.
+const folders = { program: webDir };
+if (process.env.STATUSCODES_WEB_BEFORE_DIR)
+    folders.before = process.env.STATUSCODES_WEB_BEFORE_DIR;
+const schoolRuns = Math.max(5, Math.round(runs / 2));
+const school = Object.fromEntries(Object.keys(folders).map((name) => [name, { starts: [], bytes: [] }]));
+for (let run = 0; run <= schoolRuns; ++run) {
+    for (const [name, dir] of Object.entries(folders)) {
+        const link = await serve({ dir, precompressed: true, bytesPerSecond: 2.5e6 });
+        const context = await browser.createBrowserContext();
+        const page = await context.newPage();
+        await page.evaluateOnNewDocument(watchFirstFrame, pages.program.points);
+        await page.setViewport({ width, height });
+        await page.goto(link.origin + "/", { waitUntil: "load" });
+        await page.waitForFunction(() => window.firstFrame !== undefined,
+                                   { timeout: 60000, polling: 100 });
+        const frame = await page.evaluate(() => window.firstFrame);
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        if (run > 0) {
+            school[name].starts.push(frame);
+            school[name].bytes.push(link.bytes());
+        }
+        await context.close();
+        await link.close();
+    }
+}
+for (const [name, { starts, bytes }] of Object.entries(school))
+    console.log(`${name} over a shared 20 Mbit/s link: first frame median ${ms(median(starts))} of ` +
+                `${schoolRuns} first visits (${spread(starts)}); ${median(bytes)} bytes sent by the ` +
+                `time its service worker was ready`);
 
 // Where one first visit of the program spends its time, from Chromium's trace.
 if (traceFile) {

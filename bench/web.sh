@@ -4,6 +4,8 @@
 # are compared with: the floor (bench/baseline.cpp with one line of text, built with the same Qt
 # for WebAssembly) and the native program's first frame on Xvfb. Prints the folder's size too.
 #   bench/web.sh [RUNS]    RUNS first visits of each page, and native starts (15)
+# STATUSCODES_WEB_BEFORE_DIR, where set, names another build of the page, which the first visits
+# over a school's link measure in turn with this one.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD

@@ -2,6 +2,7 @@
 // keyboard and the picks.
 #include "banner.h"
 #include "captioncolour.h"
+#include "listbox.h"
 #include "statusform.h"
 #include "statustables.h"
 #include "textbox.h"
@@ -95,6 +96,7 @@ private slots:
     void controlsSitWhereDesigned();
     void onlyDesignedControlsAreShown();
     void hiddenListHoldsCategoriesInOrder();
+    void listBoxShowsItsEntriesOnceShown();
     void textBoxIsReadOnlyAndWraps();
     void readingTextShowsFromItsFirstLine();
     void pictureBoxFitsItsBanner();
@@ -121,6 +123,8 @@ private slots:
     void captionsFitTheirControls();
     void captionsStayReadable_data();
     void captionsStayReadable();
+    void contrastIsMeasuredAsTheGuidelinesDo_data();
+    void contrastIsMeasuredAsTheGuidelinesDo();
     void screenReaderSeesNamesAndRoles();
     void screenReaderReadsInReadingOrder();
     void screenReaderToggleActionPicks();
@@ -246,11 +250,36 @@ void TestWindow::onlyDesignedControlsAreShown()
 
 void TestWindow::hiddenListHoldsCategoriesInOrder()
 {
-    const auto *list = control<QListWidget>(QStringLiteral("List1(0)"));
-    QVERIFY(!list->isSortingEnabled());
+    const auto *list = control<ListBox>(QStringLiteral("List1(0)"));
     QCOMPARE(list->count(), 8);
     for (int i = 0; i < list->count(); ++i)
-        QCOMPARE(list->item(i)->text(), Status::categories[i].entry.toString());
+        QCOMPARE(list->entry(i), Status::categories[i].entry.toString());
+    // Never shown, it has made no view.
+    QVERIFY(!list->findChild<QListWidget *>());
+}
+
+void TestWindow::listBoxShowsItsEntriesOnceShown()
+{
+    ListBox box;
+    box.addEntry(QStringLiteral("Изчезнал"));
+    box.addEntry(QStringLiteral("Застрашен"));
+    box.resize(81, 42);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const auto *view = box.findChild<QListWidget *>();
+    QVERIFY(view);
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->geometry(), box.rect());
+    // Entries added once it is shown go into the view too, and the view follows the box's size.
+    box.addEntry(QStringLiteral("Незастрашен"));
+    box.resize(120, 60);
+    QCOMPARE(view->geometry(), box.rect());
+    QStringList shown;
+    for (int i = 0; i < view->count(); ++i)
+        shown << view->item(i)->text();
+    QCOMPARE(shown, QStringList({"Изчезнал", "Застрашен", "Незастрашен"}));
+    QCOMPARE(box.count(), 3);
+    QCOMPARE(box.entry(2), QStringLiteral("Незастрашен"));
 }
 
 void TestWindow::textBoxIsReadOnlyAndWraps()
@@ -899,6 +928,38 @@ void TestWindow::captionsStayReadable()
         QCOMPARE(box->palette().color(QPalette::Base), system.color(QPalette::Base));
     }
     QCOMPARE(colourAt(shot, resultBox()->geometry().center()), system.color(QPalette::Base).name());
+}
+
+void TestWindow::contrastIsMeasuredAsTheGuidelinesDo_data()
+{
+    // The ratios as the guidelines' formula gives them in floating point, with pow().
+    QTest::addColumn<QColor>("first");
+    QTest::addColumn<QColor>("second");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("a colour on itself") << QColor(10, 10, 10) << QColor(10, 10, 10) << 1.0;
+    QTest::newRow("#767676 on white, just readable")
+        << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.542225;
+    QTest::newRow("#777777 on white, just not")
+        << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.478089;
+    QTest::newRow("red on white") << QColor(Qt::red) << QColor(Qt::white) << 3.998477;
+    QTest::newRow("blue on white") << QColor(Qt::blue) << QColor(Qt::white) << 8.592471;
+    QTest::newRow("black on green") << QColor(Qt::black) << QColor(Qt::green) << 15.304000;
+    QTest::newRow("dark grey on the window's lilac")
+        << QColor(0x35, 0x35, 0x35) << QColor(0xC0, 0xC0, 0xFF) << 7.140748;
+    QTest::newRow("light text on the headings' orange")
+        << QColor(0xFA, 0xFA, 0xFA) << QColor(0xFF, 0xC0, 0x80) << 1.535420;
+}
+
+void TestWindow::contrastIsMeasuredAsTheGuidelinesDo()
+{
+    QFETCH(QColor, first);
+    QFETCH(QColor, second);
+    QFETCH(double, ratio);
+    for (const double measured : {contrastRatio(first, second), contrastRatio(second, first)})
+        QVERIFY2(qAbs(measured - ratio) < 1e-6,
+                 qPrintable(QStringLiteral("%1 to 1, expected %2").arg(measured).arg(ratio)));
+    QCOMPARE(readableCaptionColour(first, second), ratio >= 4.5 ? first : QColor(Qt::black));
 }
 
 void TestWindow::screenReaderSeesNamesAndRoles()

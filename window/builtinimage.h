@@ -5,5 +5,6 @@
 #include <QImage>
 
 // The built-in image NAME (assets/pixels/NAME.argb) of that size, in place in the executable's
-// resources; format is Format_ARGB32, or Format_RGB32 for an opaque image.
+// resources where it is stored uncompressed; format is Format_ARGB32, or Format_RGB32 for an
+// opaque image.
 QImage builtInImage(const QString &name, const QSize &size, QImage::Format format);

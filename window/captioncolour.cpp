@@ -3,19 +3,45 @@
 #include "captioncolour.h"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 
 namespace {
 
-double linear(double component)
+// The fifth root of x in (0, 1], by Newton's method from above, where it falls steadily.
+constexpr double fifthRoot(double x)
 {
-    return component <= 0.04045 ? component / 12.92 : std::pow((component + 0.055) / 1.055, 2.4);
+    double root = 1;
+    for (;;) {
+        const double squared = root * root;
+        const double next = (4 * root + x / (squared * squared)) / 5;
+        if (next >= root)
+            return root;
+        root = next;
+    }
 }
+
+// sRGB's transfer curve for each of the 256 levels of a colour component, worked out by the
+// compiler: its power of 2.4 is the square times the fifth root of the square. With no call to
+// the C library's pow(), the start maps none of libm's pages for the four captions' colours.
+constexpr std::array<double, 256> linearLevels()
+{
+    std::array<double, 256> levels {};
+    for (int level = 0; level < 256; ++level) {
+        const double component = level / 255.0;
+        const double t = (component + 0.055) / 1.055;
+        levels[std::size_t(level)] =
+            component <= 0.04045 ? component / 12.92 : t * t * fifthRoot(t * t);
+    }
+    return levels;
+}
+
+constexpr std::array<double, 256> linear = linearLevels();
 
 double luminance(const QColor &colour)
 {
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
-        + 0.0722 * linear(colour.blueF());
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear[std::size_t(rgb.red())] + 0.7152 * linear[std::size_t(rgb.green())]
+        + 0.0722 * linear[std::size_t(rgb.blue())];
 }
 
 } // namespace

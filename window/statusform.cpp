@@ -6,6 +6,7 @@
 #include "builtinimage.h"
 #include "captioncolour.h"
 #include "controltable.h"
+#include "listbox.h"
 #include "optionbutton.h"
 #include "selection.h"
 #include "statustables.h"
@@ -20,7 +21,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
-#include <QListWidget>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
@@ -263,12 +263,11 @@ QRadioButton *StatusForm::createOptionButton(int index)
     return option;
 }
 
-QListWidget *StatusForm::createListBox()
+ListBox *StatusForm::createListBox()
 {
-    auto *list = new QListWidget(this);
-    list->setSortingEnabled(false);
+    auto *list = new ListBox(this);
     for (const Status::StatusCategory &category : Status::categories)
-        list->addItem(category.entry.toString());
+        list->addEntry(category.entry.toString());
     return list;
 }
 
@@ -349,5 +348,5 @@ QString StatusForm::groupCaption(int label) const
 
 QString StatusForm::categoryEntry(int index) const
 {
-    return m_list1[0]->item(index)->text();
+    return m_list1[0]->entry(index);
 }

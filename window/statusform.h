@@ -11,8 +11,8 @@
 
 class QButtonGroup;
 class QLabel;
-class QListWidget;
 class QRadioButton;
+class ListBox;
 class TextBox;
 struct ControlRow;
 
@@ -47,12 +47,12 @@ private:
     QLabel *createLabel(int index);
     QLabel *createPictureBox();
     QRadioButton *createOptionButton(int index);
-    QListWidget *createListBox();
+    ListBox *createListBox();
 
     std::array<TextBox *, 2> m_text1 {};
     std::array<QLabel *, 4> m_label1 {};
     std::array<QRadioButton *, 7> m_option1 {};
-    std::array<QListWidget *, 1> m_list1 {};
+    std::array<ListBox *, 1> m_list1 {};
     QButtonGroup *m_options = nullptr;
     bool m_placedWithFrame = false;
 };

@@ -42,10 +42,17 @@ void TextBox::releaseDisplay()
 // The new text replaces the old one in the same document, rather than a fresh document each
 // time: the layout, the scroll bar and the frame stay as they are wherever the text allows it,
 // so a pick repaints only the lines that changed. The caret goes back to the start.
+// The first text, in an empty document, has nothing to keep, and goes in through Qt's own path:
+// replacing it through a second cursor leaves the caret at its end before moving it back, and
+// finding the caret's old place there lays out paragraphs that the start never shows.
 void TextBox::display(const QString &text)
 {
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (document()->isEmpty()) {
+        setPlainText(shown);
+        return;
+    }
     QTextCursor all(document());
     all.select(QTextCursor::Document);
     all.insertText(shown);

@@ -4,9 +4,11 @@
 const cacheName = "statuscodes-@VERSION@";
 const files = [@FILES@];
 
+// Each file as the server has it now: the browser's cached copy where the server confirms it is
+// current (the page has just downloaded them all), a fresh download where not.
 self.addEventListener("install", (event) => {
     event.waitUntil(caches.open(cacheName)
-        .then((cache) => cache.addAll(files.map((file) => new Request(file, { cache: "reload" }))))
+        .then((cache) => cache.addAll(files.map((file) => new Request(file, { cache: "no-cache" }))))
         .then(() => self.skipWaiting()));
 });
 

@@ -2,7 +2,9 @@
 // headless Chromium with WebGL, the program's page loaded until its first frame, and the pixels
 // of a screenshot.
 import { createServer } from "node:http";
-import { readFile } from "node:fs/promises";
+import { once } from "node:events";
+import { readFile, stat } from "node:fs/promises";
+import { setTimeout as sleep } from "node:timers/promises";
 import { extname, join, normalize } from "node:path";
 import { inflateSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
@@ -26,11 +28,33 @@ const types = {
     ".txt": "text/plain; charset=utf-8",
 };
 
-// Serves the folder as any static web server would; `requests` records every path asked for.
-// With `precompressed`, as a server set up to serve a file's .br or .gz copy does, to a browser
-// that accepts that encoding; `dir` serves another folder.
-export async function serve({ precompressed = false, dir = webDir } = {}) {
+// Serves the folder as any static web server would: each file with a validator (an ETag), so
+// that a browser asking again whether its copy is current is answered 304 with no body.
+// `requests` records every path asked for, `bodies` every path sent whole, `bytes()` what they
+// came to. With `precompressed`,
+// as a server set up to serve a file's .br or .gz copy does, to a browser that accepts that
+// encoding; `dir` serves another folder; `bytesPerSecond` makes all responses share one link of
+// that speed, as the pupils of a classroom share their school's.
+export async function serve({ precompressed = false, dir = webDir, bytesPerSecond = 0 } = {}) {
     const requests = [];
+    const bodies = [];
+    let bytes = 0;
+    let linkFreeAt = 0;
+    const send = async (response, body) => {
+        bytes += body.length;
+        const piece = 16384;
+        for (let offset = 0; bytesPerSecond && offset < body.length; offset += piece) {
+            const part = body.subarray(offset, offset + piece);
+            const now = performance.now();
+            linkFreeAt = Math.max(linkFreeAt, now) + 1000 * part.length / bytesPerSecond;
+            await sleep(linkFreeAt - now);
+            if (response.destroyed)
+                return;
+            if (!response.write(part))
+                await Promise.race([once(response, "drain"), once(response, "close")]);
+        }
+        response.end(bytesPerSecond ? undefined : body);
+    };
     const server = createServer(async (request, response) => {
         const path = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
         requests.push(path);
@@ -44,18 +68,32 @@ export async function serve({ precompressed = false, dir = webDir } = {}) {
                               "Cache-Control": "no-cache" };
             const accepted = request.headers["accept-encoding"] ?? "";
             let body = null;
+            let sent = file;
             for (const [encoding, suffix] of precompressed ? [["br", ".br"], ["gzip", ".gz"]] : []) {
                 if (!body && accepted.includes(encoding)) {
                     body = await readFile(file + suffix).catch(() => null);
-                    if (body)
+                    if (body) {
                         headers["Content-Encoding"] = encoding;
+                        sent = file + suffix;
+                    }
                 }
             }
             body ??= await readFile(file);
+            const { size, mtimeMs } = await stat(sent);
+            headers.ETag = `"${size}-${Math.round(mtimeMs)}"`;
+            if (precompressed)
+                headers.Vary = "Accept-Encoding";
+            if (request.headers["if-none-match"] === headers.ETag) {
+                response.writeHead(304, headers).end();
+                return;
+            }
+            bodies.push(path);
             response.writeHead(200, headers);
-            response.end(body);
+            await send(response, body);
         } catch {
-            response.writeHead(404).end();
+            if (!response.headersSent)
+                response.writeHead(404);
+            response.end();
         }
     });
     await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
@@ -63,6 +101,8 @@ export async function serve({ precompressed = false, dir = webDir } = {}) {
     return {
         origin,
         requests,
+        bodies,
+        bytes: () => bytes,
         close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
     };
 }

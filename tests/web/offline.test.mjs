@@ -7,7 +7,8 @@ import { launch, openProgram, serve, waitForFirstFrame } from "./harness.mjs";
 let server, browser;
 
 before(async () => {
-    server = await serve();
+    // A link of 64 Mbit/s, so that the page's downloads and the worker's overlap as on a school's.
+    server = await serve({ bytesPerSecond: 8e6 });
     browser = await launch();
 });
 
@@ -19,6 +20,12 @@ after(async () => {
 test("after one visit a reload opens the window with no network", async () => {
     const { page, seen } = await openProgram(browser, server.origin);
     await page.evaluate(() => navigator.serviceWorker.ready);
+    // Whichever asks for a file first, the page or its worker, the other gets the browser's copy
+    // once the server confirms it is current: a first visit downloads each file once, on a
+    // network that a class shares.
+    for (const file of ["/", "/qtloader.js", "/statuscodes.js", "/statuscodes.wasm"])
+        assert.equal(server.bodies.filter((path) => path === file).length, 1,
+                     `${file} sent ${server.bodies.filter((path) => path === file).length} times`);
     await server.close();
     await page.setOfflineMode(true);
     // The worker's own fetches go past the page's offline switch; with the server gone, nothing
