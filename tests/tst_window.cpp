@@ -800,8 +800,11 @@ void TestWindow::fontHasEveryCharacterShown()
     for (const Status::StatusCategory &category : Status::categories)
         shown += category.entry;
 
+    // Times New Roman, or where it is missing a metric-compatible stand-in by its own name.
     const QFont font = m_form->font();
-    QCOMPARE(font.family(), QStringLiteral("Times New Roman"));
+    const QStringList designed = {QStringLiteral("Times New Roman"), QStringLiteral("Tinos"),
+                                  QStringLiteral("Liberation Serif")};
+    QVERIFY2(designed.contains(font.family()), qPrintable(font.family()));
     QCOMPARE(font.pointSize(), 12);
     QCOMPARE(font.weight(), QFont::Normal);
     QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());

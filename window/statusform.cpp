@@ -18,6 +18,7 @@
 #include <QButtonGroup>
 #include <QCursor>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -147,9 +148,21 @@ StatusForm::StatusForm(QWidget *parent)
     m_text1[0]->setFocus();
 }
 
+// Times New Roman, or where it is missing the first of its metric-compatible stand-ins that is
+// installed, in the order fontconfig prefers them, asked for by name: asked for a family that is
+// not installed, Qt has fontconfig sort every font of the system to find a substitute, 5 M
+// instructions, a sixteenth of the start. Where none is installed, the system substitutes.
 QFont StatusForm::designedFont()
 {
-    QFont font(QStringLiteral("Times New Roman"), 12);
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const QString &candidate : {QStringLiteral("Times New Roman"), QStringLiteral("Tinos"),
+                                         QStringLiteral("Liberation Serif")})
+            if (installed.contains(candidate))
+                return candidate;
+        return QStringLiteral("Times New Roman");
+    }();
+    QFont font(family, 12);
     font.setStyleHint(QFont::Serif);
     return font;
 }

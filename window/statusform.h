@@ -23,7 +23,8 @@ class StatusForm : public QWidget, private Status::SelectionView
 public:
     explicit StatusForm(QWidget *parent = nullptr);
 
-    // Times New Roman, 12 points: the font of the window and of every control.
+    // Times New Roman, or its metric-compatible stand-in where it is missing, 12 points: the font
+    // of the window and of every control.
     static QFont designedFont();
 
 protected:

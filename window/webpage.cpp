@@ -40,8 +40,8 @@ void prepareWebPage()
     // Liberation Serif, cut down to the characters the program shows and renamed as its licence
     // asks of a modified version (tools/subsetfont.py).
     QFontDatabase::addApplicationFont(QStringLiteral(":/web/StatuscodesSerif-Regular.ttf"));
-    // The window asks for Times New Roman, as on every desktop; here, as fontconfig does on
-    // Linux, its stand-in answers.
+    // The page has none of the window's fonts by name, so the window asks for Times New Roman;
+    // here its built-in stand-in answers, as fontconfig's does on Linux.
     QFont::insertSubstitution(QStringLiteral("Times New Roman"),
                               QStringLiteral("Statuscodes Serif"));
 
