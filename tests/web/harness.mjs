@@ -2,7 +2,6 @@
 // headless Chromium with WebGL, the program's page loaded until its first frame, and the pixels
 // of a screenshot.
 import { createServer } from "node:http";
-import { once } from "node:events";
 import { readFile, stat } from "node:fs/promises";
 import { setTimeout as sleep } from "node:timers/promises";
 import { extname, join, normalize } from "node:path";
@@ -28,6 +27,20 @@ const types = {
     ".txt": "text/plain; charset=utf-8",
 };
 
+// Resolves once the response takes more data, or is gone; either way its listeners go with it,
+// so that a long download under backpressure does not pile them up on the response.
+function writable(response) {
+    return new Promise((resolve) => {
+        const done = () => {
+            response.off("drain", done);
+            response.off("close", done);
+            resolve();
+        };
+        response.on("drain", done);
+        response.on("close", done);
+    });
+}
+
 // Serves the folder as any static web server would: each file with a validator (an ETag), so
 // that a browser asking again whether its copy is current is answered 304 with no body.
 // `requests` records every path asked for, `bodies` every path sent whole, `bytes()` what they
@@ -51,7 +64,7 @@ export async function serve({ precompressed = false, dir = webDir, bytesPerSecon
             if (response.destroyed)
                 return;
             if (!response.write(part))
-                await Promise.race([once(response, "drain"), once(response, "close")]);
+                await writable(response);
         }
         response.end(bytesPerSecond ? undefined : body);
     };
