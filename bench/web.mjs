@@ -111,8 +111,8 @@ if (floorServer) {
 // First visits over a school's link: 20 Mbit/s shared by every download of the visit, the page's
 // and its service worker's as it keeps the files for use with no network, each file sent as its
 // .br copy, as from a host that serves the copies. The first frame, and the bytes sent by the time
-// the worker is ready. With STATUSCODES_WEB_BEFORE_DIR, that build of the page takes turns with
-// this one.
+// the worker is ready, after one untimed visit of each. With STATUSCODES_WEB_BEFORE_DIR, that
+// build of the page takes turns with this one.
 const folders = { program: webDir };
 if (process.env.STATUSCODES_WEB_BEFORE_DIR)
     folders.before = process.env.STATUSCODES_WEB_BEFORE_DIR;

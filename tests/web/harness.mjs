@@ -44,10 +44,9 @@ function writable(response) {
 // Serves the folder as any static web server would: each file with a validator (an ETag), so
 // that a browser asking again whether its copy is current is answered 304 with no body.
 // `requests` records every path asked for, `bodies` every path sent whole, `bytes()` what they
-// came to. With `precompressed`,
-// as a server set up to serve a file's .br or .gz copy does, to a browser that accepts that
-// encoding; `dir` serves another folder; `bytesPerSecond` makes all responses share one link of
-// that speed, as the pupils of a classroom share their school's.
+// came to. With `precompressed`, as a server set up to serve a file's .br or .gz copy does, to a
+// browser that accepts that encoding; `dir` serves another folder; `bytesPerSecond` makes all
+// responses share one link of that speed, as the pupils of a classroom share their school's.
 export async function serve({ precompressed = false, dir = webDir, bytesPerSecond = 0 } = {}) {
     const requests = [];
     const bodies = [];

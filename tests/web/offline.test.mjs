@@ -23,9 +23,10 @@ test("after one visit a reload opens the window with no network", async () => {
     // Whichever asks for a file first, the page or its worker, the other gets the browser's copy
     // once the server confirms it is current: a first visit downloads each file once, on a
     // network that a class shares.
-    for (const file of ["/", "/qtloader.js", "/statuscodes.js", "/statuscodes.wasm"])
-        assert.equal(server.bodies.filter((path) => path === file).length, 1,
-                     `${file} sent ${server.bodies.filter((path) => path === file).length} times`);
+    for (const file of ["/", "/qtloader.js", "/statuscodes.js", "/statuscodes.wasm"]) {
+        const sent = server.bodies.filter((path) => path === file).length;
+        assert.equal(sent, 1, `${file} sent ${sent} times`);
+    }
     await server.close();
     await page.setOfflineMode(true);
     // The worker's own fetches go past the page's offline switch; with the server gone, nothing
