@@ -68,7 +68,8 @@ function writable(response) {
 // browser that accepts that encoding; `dir` serves another folder; `bytesPerSecond` makes all
 // responses share one link of that speed, as the pupils of a classroom share their school's.
 // `alter(path, headers, body)`, where given, stands for a server that serves a file otherwise:
-// it returns the headers and body to send instead, or null for a file the server does not have.
+// it returns the headers and body (or a promise of it) to send instead, or null for a file the
+// server does not have.
 export async function serve({ precompressed = false, dir = webDir, bytesPerSecond = 0,
                               alter } = {}) {
     const requests = [];
@@ -122,7 +123,8 @@ export async function serve({ precompressed = false, dir = webDir, bytesPerSecon
                     response.writeHead(404).end();
                     return;
                 }
-                ({ headers, body } = altered);
+                headers = altered.headers;
+                body = await altered.body;
             }
             if (precompressed)
                 headers.Vary = "Accept-Encoding";
