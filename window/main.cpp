@@ -1,10 +1,14 @@
 // Starts the program: the window, then the event loop until the window is closed.
+#include "commandline.h"
 #include "platformchoice.h"
 #include "platformstart.h"
+#include "scalesettings.h"
 #include "statusform.h"
 #include "toolkittranslation.h"
 
 #include <QApplication>
+
+#include <cstdlib>
 
 #ifdef Q_OS_WASM
 #include "webaccessibility.h"
@@ -13,6 +17,9 @@
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = answerCommandLine(argc, argv))
+        return *answered;
+    ignoreBadScaleSettings();
     choosePlatform();
     guardPlatformStart();
     QApplication app(argc, argv);
@@ -29,6 +36,8 @@ int main(int argc, char *argv[])
     // no other font is ever looked up or loaded.
     QApplication::setFont(StatusForm::designedFont());
     StatusForm form;
+    if (!screenCanShow(form))
+        return EXIT_FAILURE;
 #ifdef Q_OS_WASM
     fitIntoWebPage(form);
 #endif
