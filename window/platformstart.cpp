@@ -156,11 +156,11 @@ void endPlatformStartGuard()
 bool screenCanShow(const QWidget &window)
 {
     const int depth = window.screen()->depth();
-    if (depth >= 16)
+    if (depth >= 15)
         return true;
     std::fprintf(stderr,
                  "statuscodes: cannot use the display (its colour depth is %d bits; the window "
-                 "needs 16 or more)\n",
+                 "needs 15 or more)\n",
                  depth);
     return false;
 }

@@ -25,7 +25,8 @@ struct StartMessage
 // meanwhile and the fatal message that ended its start.
 QString platformFailureLine(const QList<StartMessage> &messages, const QString &fatalMessage);
 
-// Qt paints nothing on a screen of fewer than 16 bits a pixel (it has no image format for an
-// 8-bit X display's), and then crashes drawing the text box's caret. Where the window's screen
-// is such a one, says so in one line and returns false.
+// Qt paints nothing on a screen of fewer than 15 bits a pixel (it has no image format for an
+// 8-bit X display's colour map), and then crashes drawing the text box's caret; from 15 bits on
+// it paints the window as designed. Where the window's screen has fewer, says so in one line
+// and returns false.
 bool screenCanShow(const QWidget &window);
