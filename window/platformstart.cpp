@@ -159,8 +159,7 @@ bool screenCanShow(const QWidget &window)
     if (depth >= 15)
         return true;
     std::fprintf(stderr,
-                 "statuscodes: cannot use the display (its colour depth is %d bits; the window "
-                 "needs 15 or more)\n",
+                 "statuscodes: cannot use the display (a colour depth of %d bits, below 15)\n",
                  depth);
     return false;
 }
