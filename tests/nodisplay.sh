@@ -111,7 +111,7 @@ expect_output "--help among Qt's options" "Usage: statuscodes [option ...]" \
 
 # The usage names the options of the manual page, in the page's language.
 usage_names_page_options() { # language, page, usage text
-    local option options
+    local option options before=$failures
     options=$(sed -n '/^\.SH \(OPTIONS\|ОПЦИИ\)/,/^\.SH/p' "$2" | grep -A1 '^\.TP' \
         | grep -o '\\-\(\\-\)\?[a-z?]*' | sed 's/\\-/-/g' | sort -u)
     [ "$(wc -l <<<"$options")" -ge 7 ] || fail "$1: only these options in the manual page: $options"
@@ -119,7 +119,7 @@ usage_names_page_options() { # language, page, usage text
         grep -qE -- "(^|[ ,])$option( |,|$)" <<<"$3" \
             || fail "$1: the usage does not name the manual page's $option"
     done
-    echo "PASS: $1: the usage names the manual page's options:" $options
+    [ "$failures" != "$before" ] || echo "PASS: $1: the usage names the manual page's options:" $options
 }
 run -- --help
 usage_names_page_options English "$english_page" "$out"
