@@ -94,10 +94,11 @@ QString platformFailureLine(const QList<StartMessage> &messages, const QString &
     // Qt's plugin loader says for each platform asked for, in turn, whether it was not there or
     // failed to start; what the platform itself said while it failed comes just before that.
     static const QRegularExpression notLoaded(
-        QStringLiteral(R"re(^Could not load the Qt platform plugin "(.*)" in ".*" even though)re"));
+        QStringLiteral(R"re(^Could not load the Qt platform plugin ".*" in ".*" even though)re"));
     static const QRegularExpression notFound(
         QStringLiteral(R"re(^Could not find the Qt platform plugin "(.*)" in ")re"));
     QStringList missing;
+    // Where the messages of the platform being tried begin.
     qsizetype platformsOwn = 0;
     for (qsizetype i = 0; i < messages.size(); ++i) {
         if (messages.at(i).category != "qt.qpa.plugin")
