@@ -20,11 +20,11 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 # and tools to drive and look at them, and the C library's locale sources for localedef).
 run_packages=(cmake g++ make qt6-base-dev fonts-liberation2 qt6-translations-l10n)
 test_packages=(xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick
-    hunspell hunspell-bg icoutils binutils-mingw-w64-x86-64
+    hunspell hunspell-bg locales icoutils binutils-mingw-w64-x86-64
     dpkg-dev file desktop-file-utils appstream fonts-dejavu-core
     x11-xserver-utils qt6-gtk-platformtheme at-spi2-core dbus-daemon python3-pyatspi
     valgrind strace pkgconf weston xwayland qt6-wayland
-    lintian groff-base man-db mandoc diffoscope-minimal git locales)
+    lintian groff-base man-db mandoc diffoscope-minimal git)
 # The Windows packages: MinGW-w64, Debian's Qt source (dpkg-dev unpacks it), Ninja, wixl; their
 # tests run the program under Wine.
 windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev ninja-build zip unzip wixl msitools
