@@ -6,8 +6,10 @@
 #include "builtinimage.h"
 #include "captioncolour.h"
 #include "controltable.h"
+#include "headinglabel.h"
 #include "listbox.h"
 #include "optionbutton.h"
+#include "pickannouncement.h"
 #include "selection.h"
 #include "statustables.h"
 #include "textbox.h"
@@ -69,11 +71,18 @@ QIcon programIcon()
 }
 
 // To assistive technology a top-level QWidget is a plain client area; the form is the program's
-// window, and says so, so that a screen reader finds and announces it as one.
+// window, and says so, so that a screen reader finds and announces it as one. The headings and
+// the announcement of a pick have roles that Qt gives no widget of its own.
 QAccessibleInterface *formAccessible(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("StatusForm") && object && object->isWidgetType())
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("StatusForm"))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    if (className == QLatin1String("HeadingLabel"))
+        return headingAccessible(static_cast<HeadingLabel *>(object));
+    if (className == QLatin1String("PickAnnouncement"))
+        return announcementAccessible(static_cast<PickAnnouncement *>(object));
     return nullptr;
 }
 
@@ -137,6 +146,8 @@ StatusForm::StatusForm(QWidget *parent)
         if (checked)
             pick(id);
     });
+
+    m_announcement = new PickAnnouncement(this);
 
     applyCaptionColours();
     fitCaptions();
@@ -241,7 +252,7 @@ QLabel *StatusForm::createLabel(int index)
 {
     const QString caption =
         index == 0 ? Status::heading.toString() : Status::groups[index - 1].caption.toString();
-    auto *label = new QLabel(caption, this);
+    auto *label = new HeadingLabel(caption, this);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QPalette colours = label->palette();
@@ -291,6 +302,7 @@ void StatusForm::pick(int index)
     m_text1[0]->holdDisplay();
     Status::Option1_Click(*this, qint16(index));
     m_text1[0]->releaseDisplay();
+    m_announcement->announce(resultText());
 }
 
 // Captions take the system's button-text colour, or black where that would be unreadable on

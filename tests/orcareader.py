@@ -1,0 +1,216 @@
+#!/usr/bin/python3
+# Orca's side of orca.sh: starts Debian's screen reader with its speech logged line by line, and
+# drives a view with a screen reader user's keys, comparing what Orca said with what it should.
+#   orcareader.py launch LOG PREFS-DIR
+#   orcareader.py desktop LOG SPOKEN LEFT TOP
+import re
+import signal
+import subprocess
+import sys
+import time
+
+sys.stdout.reconfigure(encoding="utf-8", line_buffering=True)
+
+
+def launch(log, prefs):
+    # Orca's own launcher opens its debug log fully buffered, and an Orca that is stopped loses
+    # what it had not written; it also refuses to start beside another Orca of the same user,
+    # which a test run in parallel with another would be. Orca is started here the way the
+    # launcher starts it, with a log written line by line.
+    from gi.repository import GLib
+    from orca import debug
+    debug.debugLevel = debug.LEVEL_INFO
+    debug.eventDebugLevel = debug.LEVEL_OFF
+    debug.debugFile = open(log, "w", encoding="utf-8", buffering=1)
+    from orca import orca
+    manager = orca.getSettingsManager()
+    manager.activate(prefs, {})
+    sys.path.insert(0, manager.getPrefsDir())
+
+    # Orca's own handlers of the end signals run only when Python next runs, which, while Orca
+    # waits for events in AT-SPI's main loop, may be never. SIGUSR1 ends it from that loop.
+    def stop():
+        orca.shutdown()
+        return GLib.SOURCE_REMOVE
+
+    GLib.unix_signal_add(GLib.PRIORITY_HIGH, signal.SIGUSR1, stop)
+    sys.exit(orca.main())
+
+
+# A line of Orca's debug log that holds an utterance, and the voice it was spoken with.
+UTTERANCE = re.compile(r" - SPEECH OUTPUT: '(.*?)' ?(\{[^{}]*\}|\[\{[^{}]*\}\])$")
+
+
+class Listener:
+    # Reads Orca's log as it grows, utterance by utterance.
+    def __init__(self, log):
+        self.log = open(log, encoding="utf-8", errors="replace")
+        self.pending = ""
+        self.heard = []
+
+    def read(self):
+        while True:
+            chunk = self.log.readline()
+            if not chunk:
+                return
+            self.pending += chunk
+            if not self.pending.endswith("\n"):
+                return
+            line, self.pending = self.pending.rstrip("\n"), ""
+            found = UTTERANCE.search(line)
+            if found:
+                self.heard.append(found.group(1))
+
+    def listen(self, expected_count, quiet=1.0, longest=15.0):
+        # Until the expected number of utterances has come, then as long again as Orca stays
+        # quiet, so that an utterance said twice, or one too many, is heard too.
+        start = len(self.heard)
+        deadline = time.monotonic() + longest
+        while time.monotonic() < deadline and len(self.heard) - start < expected_count:
+            self.read()
+            time.sleep(0.05)
+        settled = time.monotonic() + quiet
+        while time.monotonic() < settled:
+            before = len(self.heard)
+            self.read()
+            if len(self.heard) != before:
+                settled = time.monotonic() + quiet
+            time.sleep(0.05)
+        return self.heard[start:]
+
+
+failures = 0
+
+
+def compare(what, heard, expected):
+    global failures
+    if heard == expected:
+        print(f"PASS: {what}")
+        for said in heard:
+            print(f"    {said!r}")
+        return
+    failures += 1
+    print(f"FAIL: {what}")
+    print(f"    expected: {expected!r}")
+    print(f"    heard:    {heard!r}")
+
+
+def key(name):
+    subprocess.run(["xdotool", "key", "--delay", "60", name], check=True)
+
+
+def click(x, y):
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+
+
+# Orca in Bulgarian, with its default settings: it echoes the keys it does not act on itself,
+# names each control's role and state, and reads a control's description after it.
+ORCA_ON = "Екранният четец е включен."
+CAPTION = "www.iucnredlist.org  Биология: кодове на природозащитния статус"
+FIRST_LINE = "Задача: да се създаде проект, който свързва предметите."
+BOX_DESCRIPTION = "Текст за четене; след избор на код – групата и пълното име на категорията му."
+BANNER = ["Скала на природозащитния статус изображение.",
+          "Седем кръга с кодовете EX, EW, CR, EN, VU, NT и LC, от изчезнал до незастрашен; "
+          "кръгът EN е оцветен в оранжево."]
+ENTRIES = {
+    "EX": "Изчезнал (EX/Extinct)",
+    "EW": "Изчезнал в природата (EW/Extinct in the Wild)",
+    "CR": "Критично застрашен (CR/Critically Endangered)",
+    "EN": "Застрашен (EN/Endangered)",
+    "VU": "Уязвим (VU/Vulnerable)",
+    "NT": "Потенциално застрашен (NT/Near Threatened)",
+    "LC": "Незастрашен (LC/Least Concern)",
+}
+GROUPS = {"EX": " Изчезнал", "EW": " Изчезнал", "CR": " Застрашен", "EN": " Застрашен",
+          "VU": " Застрашен", "NT": " Незастрашен", "LC": " Незастрашен"}
+TAB = "табулация "
+SHIFT = "ляв shift "
+SPACE = "интервал "
+
+
+def button(code, picked=False):
+    # Reached by Tab or an arrow key.
+    return [f"{code}.", ("избран" if picked else "неизбран") + " радио бутон", ENTRIES[code]]
+
+
+def result(code):
+    # The notification of a pick: the group heading, then the category's entry as the box
+    # shows it, with its trailing blank.
+    return [f"известяване {GROUPS[code]}.", ENTRIES[code] + " "]
+
+
+def box(first_line):
+    return ["Текст само за четене текст.", first_line, BOX_DESCRIPTION]
+
+
+def desktop(log, spoken, left, top):
+    listener = Listener(log)
+    # Design pixels of the client area: the middle of a button's right end, clear of its round
+    # button and caption, where a pupil with some sight might click.
+    lc_right_end = (left + 296 + 45, top + 136 + 9)
+    steps = [
+        ("Orca starts; the window opens: its caption, then the box with its first line and "
+         "description", None,
+         [ORCA_ON, f"{CAPTION} рамка."] + box(FIRST_LINE)),
+        ("Tab reaches the banner", "Tab", [TAB] + BANNER),
+        ("Tab reaches the option group at EX", "Tab", [TAB] + button("EX")),
+        ("Tab goes back to the box", "Tab", [TAB] + box(FIRST_LINE)),
+        ("Shift+Tab returns to the option group", "shift+Tab", [SHIFT] + button("EX")),
+        ("Down reaches EW", "Down", button("EW")),
+        ("Down from EW reaches VU, the next button down on screen", "Down", button("VU")),
+        ("Up reaches EN", "Up", button("EN")),
+        ("Up reaches CR", "Up", button("CR")),
+        ("Right reaches NT", "Right", button("NT")),
+        ("Down reaches LC", "Down", button("LC")),
+        ("Left reaches EN", "Left", button("EN")),
+        ("Space on EN picks it: Orca says it is checked, then the result, once", "space",
+         [SPACE, "избран"] + result("EN")),
+        ("Down from the picked EN picks VU, and the result follows", "Down",
+         button("VU", picked=True) + result("VU")),
+        ("Space on the picked VU changes nothing, and nothing is announced", "space", [SPACE]),
+        ("where am I names the button, its state and its entry", "KP_Enter",
+         ["return ", "VU радио бутон.", "избран.", ENTRIES["VU"]]),
+        ("Tab to the box reads the result's first line", "Tab", [TAB] + box(" Застрашен.")),
+        ("Down in the box reads the entry", "Down", [ENTRIES["VU"] + " "]),
+        ("a click at the end of LC picks it: Orca reads LC, then the result", ("click",) + lc_right_end,
+         button("LC", picked=True) + result("LC")),
+        ("flat review starts on the focused line", "KP_Up",
+         ["неизбран EW неизбран EN избран LC"]),
+        ("the line above holds EX, CR and NT", "KP_Home", ["неизбран EX неизбран CR неизбран NT"]),
+        ("the line above holds the three group headings", "KP_Home",
+         [" Изчезнал  Застрашен  Незастрашен"]),
+        ("the first group heading is a heading", "Insert+KP_Begin", [" Изчезнал заглавие."]),
+        ("the next one too", "KP_Right", [" Застрашен"]),
+        ("and says so", "Insert+KP_Begin", [" Застрашен заглавие."]),
+        ("the line above is the banner", "KP_Home", ["Скала на природозащитния статус"]),
+        ("the top line is the window's heading", "KP_Home", ["Кодове природозащитен статут"]),
+        ("which is a heading", "Insert+KP_Begin", ["Кодове природозащитен статут заглавие."]),
+    ]
+    for what, action, expected in steps:
+        if isinstance(action, tuple):
+            click(action[1], action[2])
+        elif action:
+            key(action)
+        compare(what, listener.listen(len(expected)), expected)
+
+    # The speech server was given the same utterances, in order, each in Bulgarian.
+    time.sleep(0.5)
+    with open(spoken, encoding="utf-8", errors="replace") as record:
+        given = [line.rstrip("\n").split("\t", 1) for line in record if line.strip()]
+    compare("the speech server was given what Orca said, in order",
+            [text for _, text in given], listener.heard)
+    languages = sorted({language for language, _ in given})
+    compare("every utterance went to a Bulgarian voice", languages, ["bg"])
+    print("--- everything Orca said")
+    for said in listener.heard:
+        print(f"    {said!r}")
+    return failures
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "launch":
+        launch(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "desktop":
+        sys.exit(1 if desktop(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])) else 0)
+    else:
+        sys.exit(f"unknown view {sys.argv[1]}")
