@@ -15,7 +15,6 @@
 #include "textbox.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCursor>
@@ -75,10 +74,12 @@ QIcon programIcon()
 // the announcement of a pick have roles that Qt gives no widget of its own.
 QAccessibleInterface *formAccessible(const QString &className, QObject *object)
 {
-    if (!object || !object->isWidgetType())
+    if (!object)
         return nullptr;
     if (className == QLatin1String("StatusForm"))
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+        return windowAccessible(
+            static_cast<QWidget *>(object),
+            object->findChild<PickAnnouncement *>(QString(), Qt::FindDirectChildrenOnly));
     if (className == QLatin1String("HeadingLabel"))
         return headingAccessible(static_cast<HeadingLabel *>(object));
     if (className == QLatin1String("PickAnnouncement"))
@@ -103,6 +104,8 @@ StatusForm::StatusForm(QWidget *parent)
 {
     static const bool accessibleAsWindow = (QAccessible::installFactory(formAccessible), true);
     Q_UNUSED(accessibleAsWindow);
+    // Before anything can ask for the form's accessible side, which holds it.
+    m_announcement = new PickAnnouncement(this);
     setWindowTitle(formCaption);
     setFont(designedFont());
 
@@ -146,8 +149,6 @@ StatusForm::StatusForm(QWidget *parent)
         if (checked)
             pick(id);
     });
-
-    m_announcement = new PickAnnouncement(this);
 
     applyCaptionColours();
     fitCaptions();
