@@ -103,8 +103,9 @@ def click(x, y):
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
 
 
-# Orca in Bulgarian, with its default settings: it echoes the keys it does not act on itself,
-# names each control's role and state, and reads a control's description after it.
+# Orca in Bulgarian, with its default settings: it echoes each key but the arrows and the
+# keypad's navigation keys (the keypad's Enter as "return", its slash as the slash it is), names
+# each control's role and state, and reads a control's description after it.
 ORCA_ON = "Екранният четец е включен."
 CAPTION = "www.iucnredlist.org  Биология: кодове на природозащитния статус"
 FIRST_LINE = "Задача: да се създаде проект, който свързва предметите."
@@ -177,6 +178,10 @@ def desktop(log, spoken, left, top):
         ("flat review starts on the focused line", "KP_Up",
          ["неизбран EW неизбран EN избран LC"]),
         ("the line above holds EX, CR and NT", "KP_Home", ["неизбран EX неизбран CR неизбран NT"]),
+        ("Orca's click on the line's first word picks EX: Orca reads EX, then the result",
+         "KP_Divide", ["наклонена черта "] + button("EX", picked=True) + result("EX")),
+        ("flat review starts again on the focused line", "KP_Up",
+         ["избран EX неизбран CR неизбран NT"]),
         ("the line above holds the three group headings", "KP_Home",
          [" Изчезнал  Застрашен  Незастрашен"]),
         ("the first group heading is a heading", "Insert+KP_Begin", [" Изчезнал заглавие."]),
