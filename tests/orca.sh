@@ -3,19 +3,22 @@
 # drives it with a screen reader user's keys and compares what Orca says with what it should,
 # on an X server, buses, a speech server and an Orca of this run's own.
 #   orca.sh desktop PROGRAM
+#   orca.sh chromium|firefox PAGE-FOLDER    (the web build's folder, served from 127.0.0.1)
 set -euo pipefail
 
 view=$1
-program=$(realpath "$2")
+target=$(realpath "$2")
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 . "$here/xsession.sh"
 . "$here/atspibus.sh"
 
 orca=
 speech=
+server=
+browser=
 stop_all() {
     local process
-    for process in "$orca" "$speech" "$atspi_bus"; do
+    for process in "$browser" "$server" "$orca" "$speech" "$atspi_bus"; do
         [ -z "$process" ] || stop_process "$process"
     done
 }
@@ -40,7 +43,8 @@ start_session_bus
 start_display
 start_accessibility_bus
 
-# A speech server whose only voice writes each text, with the language asked for, to a file:
+# A speech server whose only voice writes each text, with the language asked for, to a file, each
+# ended by the record separator (a text may hold line breaks):
 # a second record of what Orca said, and of the voice it chose. It starts no voice without a
 # sound device; ALSA's null device is one.
 mkdir -p "$work/speech/modules"
@@ -50,7 +54,7 @@ DefaultModule file
 AudioOutputMethod "alsa"
 EOF
 cat >"$work/speech/modules/file.conf" <<EOF
-GenericExecuteSynth "printf '%s\\\\t%s\\\\n' '\$LANGUAGE' '\$DATA' >>$work/spoken.txt"
+GenericExecuteSynth "printf '%s\\\\t%s\\\\036' '\$LANGUAGE' '\$DATA' >>$work/spoken.txt"
 GenericLanguage "bg" "bg" "utf-8"
 GenericLanguage "en" "en" "utf-8"
 AddVoice "bg" "MALE1" "bg"
@@ -82,7 +86,55 @@ done
 grep -q "SPEECH OUTPUT" "$work/orca.log" 2>/dev/null \
     || { cat "$work/orca.out"; echo "FAIL: Orca did not start"; exit 1; }
 
-start_program "$program"
+# start_browser: the page from a server of this run's own, in a browser window filling the
+# screen, as a pupil opens it; sets $window.
+start_browser() {
+    /usr/bin/python3 -u -m http.server --bind 127.0.0.1 --directory "$target" 0 >"$work/server.log" 2>&1 &
+    server=$!
+    local port _
+    for _ in $(seq 100); do
+        port=$(sed -n 's/^Serving HTTP on .* port \([0-9]*\).*/\1/p' "$work/server.log")
+        [ -n "$port" ] && break
+        sleep 0.1
+    done
+    [ -n "$port" ] || { cat "$work/server.log"; echo "FAIL: the page's server did not start"; exit 1; }
+    local url="http://127.0.0.1:$port/" sandbox=()
+    [ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)
+    case "$view" in
+    chromium)
+        # Chromium gives screen readers its tree only when told to, and reaches no network. It
+        # offers to translate a page in another language than its own, unless told not to.
+        mkdir -p "$work/chromium/Default"
+        echo '{"translate": {"enabled": false}}' >"$work/chromium/Default/Preferences"
+        chromium --force-renderer-accessibility --user-data-dir="$work/chromium" --no-first-run \
+            --no-default-browser-check --disable-background-networking --disable-component-update \
+            --disable-sync --disable-gpu --disable-quic --password-store=basic "${sandbox[@]}" \
+            --start-maximized --lang=bg "$url" >"$work/program.log" 2>&1 &
+        ;;
+    firefox)
+        mkdir "$work/firefox"
+        printf 'user_pref("%s", %s);\n' browser.shell.checkDefaultBrowser false \
+            browser.startup.homepage_override.mstone '"ignore"' browser.aboutwelcome.enabled false \
+            datareporting.policy.dataSubmissionEnabled false \
+            toolkit.telemetry.reportingpolicy.firstRun false app.update.disabledForTesting true \
+            intl.accept_languages '"bg"' >"$work/firefox/user.js"
+        firefox-esr --no-remote --new-instance --profile "$work/firefox" "$url" \
+            >"$work/program.log" 2>&1 &
+        ;;
+    esac
+    browser=$!
+    window=$(find_window 60 --onlyvisible --pid "$browser" --name 'iucnredlist') || true
+    [ -n "$window" ] || { cat "$work/program.log"; echo "FAIL: no browser window appeared"; exit 1; }
+    # A browser takes keys only once its window has been made active.
+    xdotool windowactivate --sync "$window"
+}
+
+if [ "$view" = desktop ]; then
+    start_program "$target"
+else
+    start_browser
+    left=0 top=0
+fi
 set +e
 timeout 300 /usr/bin/python3 "$here/orcareader.py" "$view" "$work/orca.log" "$work/spoken.txt" \
     "$left" "$top" 2>&1 | tee "$work/listener.log"
@@ -107,9 +159,11 @@ else
     check "Orca ends with exit code 0 (status $orca_status)" test "$orca_status" = 0
     orca=
 fi
-close_program
+if [ "$view" = desktop ]; then
+    close_program
+fi
 stop_all
-orca= speech= atspi_bus=
+orca= speech= atspi_bus= server= browser=
 if [ "$failures" -ne 0 ]; then
     echo "--- Orca's output, the speech server's and the buses'"
     cat "$work/orca.out" "$work/speechd.out" "$work/bus.log" "$work/atspi-bus.log"

@@ -3,6 +3,7 @@
 # drives a view with a screen reader user's keys, comparing what Orca said with what it should.
 #   orcareader.py launch LOG PREFS-DIR
 #   orcareader.py desktop LOG SPOKEN LEFT TOP
+#   orcareader.py chromium|firefox LOG SPOKEN
 import re
 import signal
 import subprocess
@@ -37,8 +38,10 @@ def launch(log, prefs):
     sys.exit(orca.main())
 
 
-# A line of Orca's debug log that holds an utterance, and the voice it was spoken with.
-UTTERANCE = re.compile(r" - SPEECH OUTPUT: '(.*?)' ?(\{[^{}]*\}|\[\{[^{}]*\}\])$")
+# A record of Orca's debug log that holds an utterance, and the voice it was spoken with. A
+# record's further lines, where the utterance holds line breaks, are indented.
+UTTERANCE = re.compile(r" - SPEECH OUTPUT: '(.*?)' ?(\{[^{}]*\}|\[\{[^{}]*\}\])$", re.DOTALL)
+CONTINUED = " " * 18
 
 
 class Listener:
@@ -46,6 +49,7 @@ class Listener:
     def __init__(self, log):
         self.log = open(log, encoding="utf-8", errors="replace")
         self.pending = ""
+        self.record = ""
         self.heard = []
 
     def read(self):
@@ -57,9 +61,14 @@ class Listener:
             if not self.pending.endswith("\n"):
                 return
             line, self.pending = self.pending.rstrip("\n"), ""
-            found = UTTERANCE.search(line)
+            if line.startswith(CONTINUED) and self.record:
+                self.record += "\n" + line[len(CONTINUED):]
+                continue
+            # A record is whole once the next one starts, which Orca's log never keeps waiting.
+            found = UTTERANCE.search(self.record)
             if found:
                 self.heard.append(found.group(1))
+            self.record = line
 
     def listen(self, expected_count, quiet=1.0, longest=15.0):
         # Until the expected number of utterances has come, then as long again as Orca stays
@@ -108,7 +117,8 @@ def click(x, y):
 # each control's role and state, and reads a control's description after it.
 ORCA_ON = "Екранният четец е включен."
 CAPTION = "www.iucnredlist.org  Биология: кодове на природозащитния статус"
-FIRST_LINE = "Задача: да се създаде проект, който свързва предметите."
+READING_STARTS = "Задача: да се създаде проект, който свързва предметите"
+FIRST_LINE = READING_STARTS + "."
 BOX_DESCRIPTION = "Текст за четене; след избор на код – групата и пълното име на категорията му."
 BANNER = ["Скала на природозащитния статус изображение.",
           "Седем кръга с кодовете EX, EW, CR, EN, VU, NT и LC, от изчезнал до незастрашен; "
@@ -191,6 +201,11 @@ def desktop(log, spoken, left, top):
         ("the top line is the window's heading", "KP_Home", ["Кодове природозащитен статут"]),
         ("which is a heading", "Insert+KP_Begin", ["Кодове природозащитен статут заглавие."]),
     ]
+    run(listener, steps)
+    return finish(listener, spoken)
+
+
+def run(listener, steps):
     for what, action, expected in steps:
         if isinstance(action, tuple):
             click(action[1], action[2])
@@ -198,10 +213,12 @@ def desktop(log, spoken, left, top):
             key(action)
         compare(what, listener.listen(len(expected)), expected)
 
+
+def finish(listener, spoken):
     # The speech server was given the same utterances, in order, each in Bulgarian.
     time.sleep(0.5)
     with open(spoken, encoding="utf-8", errors="replace") as record:
-        given = [line.rstrip("\n").split("\t", 1) for line in record if line.strip()]
+        given = [text.split("\t", 1) for text in record.read().split("\x1e") if text]
     compare("the speech server was given what Orca said, in order",
             [text for _, text in given], listener.heard)
     languages = sorted({language for language, _ in given})
@@ -212,9 +229,70 @@ def desktop(log, spoken, left, top):
     return failures
 
 
+# What the browsers say as the page opens, Orca having read the page's title: of what comes
+# as the page loads, these, in this order.
+PAGE_TITLE = "www.iucnredlist.org Биология: кодове на природозащитния статус"
+PAGE_OPENS = {
+    "chromium": [ORCA_ON, f"{PAGE_TITLE} - Chromium рамка.",
+                 "основно съдържание Биология: кодове на природозащитния статус",
+                 f"Текст само за четене поле за писане {READING_STARTS} ", BOX_DESCRIPTION,
+                 "Режим на фокус"],
+    "firefox": [ORCA_ON, f"{PAGE_TITLE} — Mozilla Firefox рамка.",
+                f"Зареждането на „{PAGE_TITLE}“ приключи.", "В страницата има 1 ориентир, 4 заглавия",
+                "Режим на фокус"],
+}
+# Past the box's last line: Chromium reads the empty line after the result, Firefox nothing.
+PAGE_ENDS = {"chromium": ["само за четене празен ред."], "firefox": []}
+
+
+def heading(text, level):
+    return [f"{text} заглавие от ниво {level}."]
+
+
+def page(view, log, spoken):
+    listener = Listener(log)
+    opening = listener.listen(len(PAGE_OPENS[view]), quiet=3.0, longest=30.0)
+    # The page's loading may be told once more or less, as it happens to come: the start is judged
+    # by the utterances that must come, in order.
+    rest = iter(opening)
+    compare("Orca starts; the page opens: Orca names the browser's window and the focused box",
+            [said for said in PAGE_OPENS[view] if said in rest], PAGE_OPENS[view])
+    print(f"    (all that was said: {opening!r})")
+    steps = [
+        ("Tab reaches the banner, and Orca goes into browse mode", "Tab",
+         [TAB] + BANNER + ["Режим на разглеждане"]),
+        ("Tab reaches the option group at EX", "Tab", [TAB] + button("EX")),
+        ("Down reads on in browse mode: EW", "Down", button("EW")),
+        ("then the group heading", "Down", heading(" Застрашен", 2)),
+        ("then CR", "Down", button("CR")),
+        ("then EN", "Down", button("EN")),
+        ("Space on EN picks it: Orca says it is checked, then the result from the live region, "
+         "once", "space", [SPACE, "избран", "Застрашен\nЗастрашен (EN/Endangered)"]),
+        ("Down reads on: VU", "Down", button("VU")),
+        ("then the last group heading", "Down", heading(" Незастрашен", 2)),
+        ("then NT", "Down", button("NT")),
+        ("then LC", "Down", button("LC")),
+        ("then the box, with the result's first line", "Down",
+         ["Текст само за четене поле за писане  Застрашен\n", BOX_DESCRIPTION]),
+        ("then its second line", "Down", [f"само за четене {ENTRIES['EN']} \n"]),
+        ("and the result is not met again after it", "Down", PAGE_ENDS[view]),
+        ("Ctrl+Home goes to the top, the window's heading", "ctrl+Home",
+         ["ляв control "] + heading("Кодове природозащитен статут", 1)),
+        ("h goes to the next heading", "h", ["h "] + heading(" Изчезнал", 2)),
+        ("and the next", "h", ["h "] + heading(" Застрашен", 2)),
+        ("and the last", "h", ["h "] + heading(" Незастрашен", 2)),
+        ("where am I names the heading and its level", "KP_Enter",
+         ["заглавие от ниво 2.", " Незастрашен."]),
+    ]
+    run(listener, steps)
+    return finish(listener, spoken)
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "launch":
         launch(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] in PAGE_OPENS:
+        sys.exit(1 if page(sys.argv[1], sys.argv[2], sys.argv[3]) else 0)
     elif sys.argv[1] == "desktop":
         sys.exit(1 if desktop(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])) else 0)
     else:
