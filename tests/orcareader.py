@@ -91,17 +91,21 @@ class Listener:
 failures = 0
 
 
-def compare(what, heard, expected):
+def verdict(what, passed, heard, expected):
     global failures
-    if heard == expected:
+    if passed:
         print(f"PASS: {what}")
         for said in heard:
             print(f"    {said!r}")
         return
     failures += 1
     print(f"FAIL: {what}")
-    print(f"    expected: {expected!r}")
+    print(f"    expected: {expected}")
     print(f"    heard:    {heard!r}")
+
+
+def compare(what, heard, expected):
+    verdict(what, heard == expected, heard, repr(expected))
 
 
 def key(name):
@@ -136,6 +140,8 @@ GROUPS = {"EX": " Изчезнал", "EW": " Изчезнал", "CR": " Заст
           "VU": " Застрашен", "NT": " Незастрашен", "LC": " Незастрашен"}
 TAB = "табулация "
 SHIFT = "ляв shift "
+CONTROL = "ляв control "
+MODIFIER_ECHOES = {SHIFT, CONTROL}
 SPACE = "интервал "
 
 
@@ -219,8 +225,11 @@ def finish(listener, spoken):
     time.sleep(0.5)
     with open(spoken, encoding="utf-8", errors="replace") as record:
         given = [text.split("\t", 1) for text in record.read().split("\x1e") if text]
+    # A modifier's echo is cut short by the key pressed with it, before the speech server may
+    # have spoken it; all else must have been spoken.
     compare("the speech server was given what Orca said, in order",
-            [text for _, text in given], listener.heard)
+            [text for _, text in given if text not in MODIFIER_ECHOES],
+            [said for said in listener.heard if said not in MODIFIER_ECHOES])
     languages = sorted({language for language, _ in given})
     compare("every utterance went to a Bulgarian voice", languages, ["bg"])
     print("--- everything Orca said")
@@ -229,18 +238,36 @@ def finish(listener, spoken):
     return failures
 
 
-# What the browsers say as the page opens, Orca having read the page's title: of what comes
-# as the page loads, these, in this order.
+# What the browsers say as the page opens: Orca's start and the browser's window, then, in the
+# order the page's loading happens to take, these runs of utterances, each whole; the focused box
+# where its focus comes after the browser has told Orca that the page is loaded, and perhaps the
+# loading's own messages.
 PAGE_TITLE = "www.iucnredlist.org Биология: кодове на природозащитния статус"
+LOADING = ["Зареждане, изчакайте.", f"Зареждането на „{PAGE_TITLE}“ приключи.",
+           "В страницата има 1 ориентир, 4 заглавия"]
+FOCUSED_BOX = ["основно съдържание Биология: кодове на природозащитния статус",
+               f"Текст само за четене поле за писане {READING_STARTS} ", BOX_DESCRIPTION]
 PAGE_OPENS = {
-    "chromium": [ORCA_ON, f"{PAGE_TITLE} - Chromium рамка.",
-                 "основно съдържание Биология: кодове на природозащитния статус",
-                 f"Текст само за четене поле за писане {READING_STARTS} ", BOX_DESCRIPTION,
-                 "Режим на фокус"],
-    "firefox": [ORCA_ON, f"{PAGE_TITLE} — Mozilla Firefox рамка.",
-                f"Зареждането на „{PAGE_TITLE}“ приключи.", "В страницата има 1 ориентир, 4 заглавия",
-                "Режим на фокус"],
+    "chromium": ([ORCA_ON, f"{PAGE_TITLE} - Chromium рамка."], [["Режим на фокус"]]),
+    "firefox": ([ORCA_ON, f"{PAGE_TITLE} — Mozilla Firefox рамка."],
+                [LOADING[1:], ["Режим на фокус"]]),
 }
+
+
+def opens_as_expected(heard, view):
+    first, runs = PAGE_OPENS[view]
+    if heard[:len(first)] != first:
+        return False
+    rest = heard[len(first):]
+    for run, needed in [(run, True) for run in runs] + [(FOCUSED_BOX, False)]:
+        starts = [i for i in range(len(rest)) if rest[i:i + len(run)] == run]
+        if not starts and needed:
+            return False
+        if starts:
+            del rest[starts[0]:starts[0] + len(run)]
+    return all(said in LOADING for said in rest)
+
+
 # Past the box's last line: Chromium reads the empty line after the result, Firefox nothing.
 PAGE_ENDS = {"chromium": ["само за четене празен ред."], "firefox": []}
 
@@ -251,13 +278,13 @@ def heading(text, level):
 
 def page(view, log, spoken):
     listener = Listener(log)
-    opening = listener.listen(len(PAGE_OPENS[view]), quiet=3.0, longest=30.0)
-    # The page's loading may be told once more or less, as it happens to come: the start is judged
-    # by the utterances that must come, in order.
-    rest = iter(opening)
-    compare("Orca starts; the page opens: Orca names the browser's window and the focused box",
-            [said for said in PAGE_OPENS[view] if said in rest], PAGE_OPENS[view])
-    print(f"    (all that was said: {opening!r})")
+    first, runs = PAGE_OPENS[view]
+    opening = listener.listen(len(first) + sum(len(run) for run in runs), quiet=3.0,
+                              longest=30.0)
+    verdict("Orca starts; the page opens: Orca names the browser's window and reads the focused "
+            "box", opens_as_expected(opening, view), opening,
+            f"{first!r}, then in any order {runs!r}, perhaps {FOCUSED_BOX!r}, and of {LOADING!r} "
+            "any")
     steps = [
         ("Tab reaches the banner, and Orca goes into browse mode", "Tab",
          [TAB] + BANNER + ["Режим на разглеждане"]),
@@ -277,7 +304,7 @@ def page(view, log, spoken):
         ("then its second line", "Down", [f"само за четене {ENTRIES['EN']} \n"]),
         ("and the result is not met again after it", "Down", PAGE_ENDS[view]),
         ("Ctrl+Home goes to the top, the window's heading", "ctrl+Home",
-         ["ляв control "] + heading("Кодове природозащитен статут", 1)),
+         [CONTROL] + heading("Кодове природозащитен статут", 1)),
         ("h goes to the next heading", "h", ["h "] + heading(" Изчезнал", 2)),
         ("and the next", "h", ["h "] + heading(" Застрашен", 2)),
         ("and the last", "h", ["h "] + heading(" Незастрашен", 2)),

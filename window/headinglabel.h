@@ -3,6 +3,8 @@
 
 #include <QLabel>
 
+class QAccessibleInterface;
+
 class HeadingLabel : public QLabel
 {
     Q_OBJECT
@@ -10,8 +12,6 @@ class HeadingLabel : public QLabel
 public:
     using QLabel::QLabel;
 };
-
-class QAccessibleInterface;
 
 // The accessible interface of a HeadingLabel, for the form's accessibility factory.
 QAccessibleInterface *headingAccessible(HeadingLabel *label);
