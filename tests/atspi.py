@@ -10,6 +10,7 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
+from statusentries import ENTRIES  # noqa: E402
 
 sys.stdout.reconfigure(encoding="utf-8", line_buffering=True)
 pid = int(sys.argv[1])
@@ -31,15 +32,6 @@ def check(what, ok, seen=None):
     return ok
 
 
-CODES = {
-    "EX": "Изчезнал (EX/Extinct)",
-    "EW": "Изчезнал в природата (EW/Extinct in the Wild)",
-    "CR": "Критично застрашен (CR/Critically Endangered)",
-    "EN": "Застрашен (EN/Endangered)",
-    "VU": "Уязвим (VU/Vulnerable)",
-    "NT": "Потенциално застрашен (NT/Near Threatened)",
-    "LC": "Незастрашен (LC/Least Concern)",
-}
 # Read through the Text interface, which gives LF where the program keeps CR LF.
 SHOWN = {
     "EN": " Застрашен\nЗастрашен (EN/Endangered) \n",
@@ -91,7 +83,7 @@ def find_application():
                 continue
             radios = [n for n in safe(lambda: list(descendants(app)), [])
                       if safe(n.getRoleName) == "radio button"]
-            if len(radios) >= len(CODES):
+            if len(radios) >= len(ENTRIES):
                 return app
         time.sleep(0.2)
     return None
@@ -144,10 +136,10 @@ check("the window's children read in reading order", read == READING_ORDER, read
 # Hidden controls stay in the tree, without the showing state; a reader passes over them.
 shown = [n for n in descendants(window) if "showing" in states(n)]
 radios = [n for n in shown if n.getRoleName() == "radio button"]
-check("the option buttons read in order EX to LC", [r.name for r in radios] == list(CODES),
+check("the option buttons read in order EX to LC", [r.name for r in radios] == list(ENTRIES),
       [r.name for r in radios])
 buttons = {}
-for code, description in CODES.items():
+for code, description in ENTRIES.items():
     found = [r for r in radios if r.name == code]
     if check(f"one radio button named {code}", len(found) == 1, len(found)):
         buttons[code] = found[0]
@@ -159,7 +151,7 @@ check("one text box named Текст is shown", len(boxes) == 1, len(boxes))
 pictures = [n for n in shown if n.getRoleName() == "image"]
 check(f"one image named {PICTURE}", [p.name for p in pictures] == [PICTURE],
       [p.name for p in pictures])
-if len(boxes) != 1 or len(buttons) != len(CODES):
+if len(boxes) != 1 or len(buttons) != len(ENTRIES):
     sys.exit(1)
 box = boxes[0].queryText()
 

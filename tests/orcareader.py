@@ -10,6 +10,8 @@ import subprocess
 import sys
 import time
 
+from statusentries import ENTRIES
+
 sys.stdout.reconfigure(encoding="utf-8", line_buffering=True)
 
 
@@ -127,15 +129,6 @@ BOX_DESCRIPTION = "Текст за четене; след избор на код
 BANNER = ["Скала на природозащитния статус изображение.",
           "Седем кръга с кодовете EX, EW, CR, EN, VU, NT и LC, от изчезнал до незастрашен; "
           "кръгът EN е оцветен в оранжево."]
-ENTRIES = {
-    "EX": "Изчезнал (EX/Extinct)",
-    "EW": "Изчезнал в природата (EW/Extinct in the Wild)",
-    "CR": "Критично застрашен (CR/Critically Endangered)",
-    "EN": "Застрашен (EN/Endangered)",
-    "VU": "Уязвим (VU/Vulnerable)",
-    "NT": "Потенциално застрашен (NT/Near Threatened)",
-    "LC": "Незастрашен (LC/Least Concern)",
-}
 GROUPS = {"EX": " Изчезнал", "EW": " Изчезнал", "CR": " Застрашен", "EN": " Застрашен",
           "VU": " Застрашен", "NT": " Незастрашен", "LC": " Незастрашен"}
 TAB = "табулация "
