@@ -1,0 +1,347 @@
+// The service worker as a school's site deploys it: a bad upload or a wrong server is never kept,
+// a new build or a rebuild reaches the pupil at the next load, whole, the caches of other apps and
+// of a copy in another folder survive, and the page says when no offline copy can be kept. Each
+// case runs on a fresh browser context, against a folder that the case uploads to as a teacher
+// would, one file after another.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
+import { cp, mkdtemp, readdir, readFile, rm, truncate, utimes, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { isDeepStrictEqual } from "node:util";
+import { join } from "node:path";
+import { brotliCompressSync, constants, gzipSync } from "node:zlib";
+import { launch, relay, serve, waitForFirstFrame, webDir, windowSize } from "./harness.mjs";
+
+const worker = join(process.env.STATUSCODES_SOURCE_DIR ?? "../..", "packaging/web/worker.sh");
+// A host name for the same server, reached over plain HTTP: not a secure origin, so no worker.
+const otherHost = "school.example";
+
+let browser, scratch;
+const builds = {};
+
+// A build of the folder told apart from the others by its mark in the page, in the program's
+// script and in its WebAssembly (a custom section, which the module ignores), with its worker
+// written afresh; the same version number unless another is given.
+async function makeBuild(mark, version = "1.0.0.0") {
+    const dir = join(scratch, "build-" + mark);
+    await cp(webDir, dir, { recursive: true });
+    const names = await readdir(dir);
+    const wasm = names.find((name) => name.endsWith(".wasm"));
+    const script = wasm.replace(/\.wasm$/, ".js");
+    const edit = async (file, change) => {
+        const body = change(await readFile(join(dir, file)));
+        await writeFile(join(dir, file), body);
+        if (names.includes(file + ".br")) {
+            await writeFile(join(dir, file + ".br"), brotliCompressSync(body,
+                { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }));
+            await writeFile(join(dir, file + ".gz"), gzipSync(body, { level: 9 }));
+        }
+    };
+    await edit("index.html", (body) => Buffer.from(String(body).replace(
+        "</head>", `<meta name="statuscodes-build" content="${mark}">\n</head>`)));
+    await edit(script, (body) => Buffer.concat(
+        [body, Buffer.from(`\nglobalThis.statuscodesBuild = "${mark}";\n`)]));
+    await edit(wasm, (body) => {
+        const section = Buffer.concat([Buffer.from([5]), Buffer.from("build"), Buffer.from(mark)]);
+        return Buffer.concat([body, Buffer.from([0, section.length]), section]);
+    });
+    execFileSync("bash", [worker, dir, version]);
+    const digests = {};
+    for (const name of await readdir(dir))
+        if (!/\.(br|gz)$/.test(name) && name !== "service-worker.js")
+            digests[name] = "sha256-" + createHash("sha256").update(await readFile(join(dir, name)))
+                .digest("base64");
+    return { mark, dir, wasm, script, digests };
+}
+
+// The served folder. Each upload is newer than the last, as a server's validators see it.
+async function makeSite() {
+    const dir = await mkdtemp(join(scratch, "site-"));
+    let clock = Math.floor(Date.now() / 1000);
+    const touch = async (path) => {
+        clock += 10;
+        await utimes(path, clock, clock);
+    };
+    return {
+        dir,
+        // A build's files, or only those that `which` keeps, into the folder `into`.
+        async upload(build, { into = "", which = () => true } = {}) {
+            for (const name of await readdir(build.dir)) {
+                if (!which(name))
+                    continue;
+                const to = join(dir, into, name);
+                await cp(join(build.dir, name), to, { recursive: true });
+                await touch(to);
+            }
+        },
+        async truncate(name, length) {
+            await truncate(join(dir, name), length);
+            await touch(join(dir, name));
+        },
+    };
+}
+
+// What this folder's worker has kept: for each of the origin's caches, its files' digests,
+// computed here from the bytes the cache holds.
+async function cachesOfOrigin() {
+    const digestOf = async (body) => "sha256-" + btoa(String.fromCharCode(
+        ...new Uint8Array(await crypto.subtle.digest("SHA-256", body))));
+    const all = {};
+    for (const name of await caches.keys()) {
+        const cache = await caches.open(name);
+        all[name] = {};
+        for (const request of await cache.keys())
+            all[name][request.url] = await digestOf(await (await cache.match(request)).arrayBuffer());
+    }
+    return all;
+}
+
+// The worker's check for a new build at this load, to its end: installed, or failed and gone.
+async function workerSettled() {
+    const registration = await navigator.serviceWorker.register("service-worker.js");
+    await registration.update().catch(() => {});
+    const installing = registration.installing;
+    if (installing)
+        await new Promise((resolve) => {
+            const check = () => installing.state !== "installing" && resolve();
+            installing.addEventListener("statechange", check);
+            check();
+        });
+    return { active: !!registration.active, waiting: !!registration.waiting };
+}
+
+// What a load shows: the build of the page and of the program it runs, the notice below the
+// window, where that is and whether it has the focus.
+async function shown(size) {
+    const strip = document.querySelector("aside");
+    const box = [...document.querySelectorAll("body *")]
+        .map((element) => element.getBoundingClientRect())
+        .find((rect) => rect.width === size.width && rect.height === size.height);
+    const notice = strip?.getBoundingClientRect();
+    return {
+        page: document.querySelector('meta[name="statuscodes-build"]')?.content ?? null,
+        program: globalThis.statuscodesBuild ?? null,
+        notice: strip?.textContent ?? "",
+        noticeOverWindow: !!(box && notice && notice.top < box.bottom && notice.bottom > box.top
+                             && notice.left < box.right && notice.right > box.left),
+        noticeHasFocus: !!strip?.contains(document.activeElement),
+        noticeFocusable: !!strip?.querySelector("a, button, input, select, textarea, [tabindex]"),
+    };
+}
+
+const notices = {
+    updated: "Програмата е обновена. Новата версия ще се отвори при следващото зареждане на страницата.",
+    noRoom: "Програмата няма да работи без мрежа: браузърът не дава на този сайт достатъчно място, "
+        + "за да пази копие от нея.",
+    noWorker: "Програмата няма да работи без мрежа: браузърът пази копие от нея само когато "
+        + "страницата е отворена през https://.",
+};
+
+// One load in the case's tab, as a pupil opens the page again or reloads it, checked against what
+// the row expects of it: whether the window shows, which build the page and the program are, the
+// notice, and which build the folder's cache then holds (null: none).
+async function load(page, address, expected, { offline = false } = {}) {
+    const errors = [];
+    const onError = (error) => errors.push(String(error));
+    page.on("pageerror", onError);
+    await page.setOfflineMode(offline);
+    await page.goto(address, { waitUntil: "load" });
+    if (expected.window !== false)
+        await waitForFirstFrame(page, 30000);
+    const worker = expected.worker === false ? null : await page.evaluate(workerSettled);
+    // The notice's text comes a moment after its line, for screen readers.
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const seen = await page.evaluate(shown, windowSize);
+    page.off("pageerror", onError);
+    const where = `${address}${offline ? " with no network" : ""}`;
+    if (expected.window !== false) {
+        assert.equal(seen.page, expected.page, `${where}: the page's build`);
+        assert.equal(seen.program, seen.page, `${where}: the program's build beside page ${seen.page}`);
+        assert.deepEqual(errors, [], `${where}: errors in the page`);
+    }
+    assert.equal(seen.notice, expected.notice ? notices[expected.notice] : "", `${where}: the notice`);
+    assert.ok(!seen.noticeOverWindow && !seen.noticeHasFocus && !seen.noticeFocusable,
+              `${where}: the notice covers the window, has the focus or can take it`);
+    // A build that has taken over removes the older one as it starts: what is kept settles soon.
+    const scope = new URL(".", address).href;
+    const wanted = {
+        waiting: expected.waiting,
+        cached: expected.cached === null ? [] : expected.cached && [Object.fromEntries(
+            Object.entries(expected.cached.digests).map(([file, digest]) => [scope + file, digest]))],
+    };
+    if (wanted.waiting === undefined && wanted.cached === undefined)
+        return;
+    let kept;
+    for (const deadline = Date.now() + 5000; Date.now() < deadline;) {
+        const all = await page.evaluate(cachesOfOrigin);
+        kept = {
+            waiting: worker && await page.evaluate(
+                async () => !!(await navigator.serviceWorker.getRegistration())?.waiting),
+            cached: Object.keys(all).filter((name) => name.startsWith("statuscodes " + scope))
+                .map((name) => all[name]),
+        };
+        if ((wanted.waiting === undefined || kept.waiting === wanted.waiting)
+            && (wanted.cached === undefined || isDeepStrictEqual(kept.cached, wanted.cached)))
+            break;
+        await new Promise((resolve) => setTimeout(resolve, 200));
+    }
+    if (wanted.waiting !== undefined)
+        assert.equal(kept.waiting, wanted.waiting, `${where}: a new build waiting`);
+    if (wanted.cached !== undefined)
+        assert.deepEqual(kept.cached, wanted.cached,
+                         `${where}: the folder's caches, expected ${expected.cached?.mark ?? "none"}`);
+}
+
+// Each case: what the site's folder holds at each load, and what the pupil gets from it.
+const cases = [
+    {
+        name: "a truncated .wasm is never kept, and the whole upload is kept at the next load",
+        async run({ tab, site, origin }) {
+            const { A } = builds;
+            await site.upload(A);
+            await site.truncate(A.wasm, 1000);
+            await load(tab, origin + "/", { window: false, cached: null });
+            await site.upload(A, { which: (name) => name === A.wasm });
+            await load(tab, origin + "/", { page: "A", cached: A });
+            await load(tab, origin + "/", { page: "A", cached: A }, { offline: true });
+        },
+    },
+    {
+        name: "compressed bytes sent without their Content-Encoding are never kept",
+        serve: { precompressed: true },
+        async run({ tab, site, origin, faulty }) {
+            const { A } = builds;
+            await site.upload(A);
+            faulty.wrong = true;
+            await load(tab, origin + "/", { window: false, cached: null });
+            // The server set right keeps the file's validator, so the browser's own copy of the
+            // wrong bytes may still serve this load's page; the worker checks it and downloads
+            // the file afresh.
+            faulty.wrong = false;
+            await load(tab, origin + "/", { window: false, cached: A });
+            await load(tab, origin + "/", { page: "A", cached: A });
+            await load(tab, origin + "/", { page: "A", cached: A }, { offline: true });
+        },
+    },
+    {
+        name: "a visit in mid-upload keeps the build in use, and the whole upload follows it",
+        async run({ tab, site, origin }) {
+            const { A, B } = builds;
+            await site.upload(A);
+            await load(tab, origin + "/", { page: "A", cached: A });
+            // The new page, its worker and its other files are up; the old program is still there.
+            await site.upload(B, { which: (name) => !name.startsWith(B.script) && !name.startsWith(B.wasm) });
+            await load(tab, origin + "/", { page: "A", cached: A, waiting: false });
+            await site.upload(B);
+            await load(tab, origin + "/", { page: "A", notice: "updated", waiting: true });
+            await load(tab, origin + "/", { page: "B", cached: B });
+            await load(tab, origin + "/", { page: "B", cached: B }, { offline: true });
+        },
+    },
+    {
+        name: "a first visit in mid-upload keeps nothing until the upload is whole",
+        async run({ tab, site, origin }) {
+            const { A, B } = builds;
+            await site.upload(A);
+            await site.upload(B, { which: (name) => !name.startsWith(B.script) && !name.startsWith(B.wasm) });
+            await load(tab, origin + "/", { window: false, cached: null });
+            await site.upload(B);
+            await load(tab, origin + "/", { page: "B", cached: B });
+        },
+    },
+    {
+        name: "a rebuild under the same version number reaches the pupil at the next load",
+        async run({ tab, site, origin }) {
+            const { A, rebuiltA } = builds;
+            await site.upload(A);
+            await load(tab, origin + "/", { page: "A", cached: A });
+            await site.upload(rebuiltA);
+            await load(tab, origin + "/", { page: "A", notice: "updated", waiting: true });
+            await load(tab, origin + "/", { page: "rebuiltA", cached: rebuiltA });
+        },
+    },
+    {
+        name: "another app's cache and a copy in a sibling folder keep theirs through an update",
+        async run({ tab, site, origin }) {
+            const { A, B } = builds;
+            await site.upload(A, { into: "a" });
+            await site.upload(A, { into: "b" });
+            await load(tab, origin + "/a/", { page: "A", cached: A });
+            await load(tab, origin + "/b/", { page: "A", cached: A });
+            await tab.evaluate(async () => {
+                const cache = await caches.open("lessons");
+                await cache.put("/lessons/index.html", new Response("lessons"));
+            });
+            await site.upload(B, { into: "b" });
+            await load(tab, origin + "/b/", { page: "A", notice: "updated", waiting: true });
+            await load(tab, origin + "/b/", { page: "B", cached: B });
+            const names = await tab.evaluate(() => caches.keys());
+            assert.ok(names.includes("lessons"), `the other app's cache is gone: ${names.join(", ")}`);
+            const lessons = await tab.evaluate(
+                async () => (await caches.match("/lessons/index.html", { cacheName: "lessons" }))?.text());
+            assert.equal(lessons, "lessons");
+            await load(tab, origin + "/a/", { page: "A", cached: A }, { offline: true });
+        },
+    },
+    {
+        name: "a small storage quota keeps nothing, and the page says there is no offline copy",
+        async run({ tab, site, origin }) {
+            const { A } = builds;
+            await site.upload(A);
+            const session = await tab.createCDPSession();
+            await session.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: 16384 });
+            await load(tab, origin + "/", { page: "A", notice: "noRoom", cached: null });
+        },
+    },
+    {
+        name: "over plain HTTP from another host the page says there is no offline copy",
+        async run({ tab, site, port }) {
+            const { A } = builds;
+            await site.upload(A);
+            await load(tab, `http://${otherHost}:${port}/`, { page: "A", notice: "noWorker", worker: false });
+        },
+    },
+];
+
+before(async () => {
+    scratch = await mkdtemp(join(tmpdir(), "statuscodes-worker-"));
+    builds.A = await makeBuild("A");
+    builds.B = await makeBuild("B", "1.0.0.1");
+    builds.rebuiltA = await makeBuild("rebuiltA");
+    browser = await launch([`--host-resolver-rules=MAP ${otherHost} 127.0.0.1`]);
+});
+
+after(async () => {
+    await browser?.close();
+    if (scratch)
+        await rm(scratch, { recursive: true, force: true });
+});
+
+for (const { name, serve: options, run } of cases) {
+    test(name, async () => {
+        const site = await makeSite();
+        const server = await serve({ ...options, dir: site.dir });
+        // The fault of a server that sends a file's compressed copy under the file's own type,
+        // without saying it is compressed; and, in every case, a host's wrong charset for the
+        // script that writes the notices.
+        const faulty = { wrong: false };
+        const front = await relay(server, (path, headers) => {
+            if (faulty.wrong && path.endsWith(".wasm"))
+                delete headers["content-encoding"];
+            if (path.endsWith("/offline.js"))
+                headers["content-type"] = "text/javascript; charset=ISO-8859-1";
+        });
+        const context = await browser.createBrowserContext();
+        const tab = await context.newPage();
+        await tab.setViewport({ width: 800, height: 600 });
+        try {
+            await run({ tab, site, origin: front.origin, port: front.port, faulty });
+        } finally {
+            await context.close();
+            await front.close();
+            await server.close();
+        }
+    });
+}
