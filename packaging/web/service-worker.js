@@ -10,8 +10,8 @@ const digests = {
 };
 
 // The program's caches carry its folder in their name: copies of the program in two folders of
-// one site, and other apps of the same site, keep theirs. A build has its own cache even
-// under the same version number.
+// one site, and the site's other apps, keep theirs. A build has a cache of its own even under
+// the same version number.
 const scope = self.registration.scope;
 const ownCaches = `statuscodes ${scope} `;
 const cacheName = `${ownCaches}${version} ${build}`;

@@ -23,22 +23,16 @@ const builds = {};
 
 // A build of the folder told apart from the others by its mark in the page, in the program's
 // script and in its WebAssembly (a custom section, which the module ignores), with its worker
-// written afresh; the same version number unless another is given.
+// and the compressed copies of what changed written afresh; the same version number unless
+// another is given.
 async function makeBuild(mark, version = "1.0.0.0") {
     const dir = join(scratch, "build-" + mark);
     await cp(webDir, dir, { recursive: true });
     const names = await readdir(dir);
     const wasm = names.find((name) => name.endsWith(".wasm"));
     const script = wasm.replace(/\.wasm$/, ".js");
-    const edit = async (file, change) => {
-        const body = change(await readFile(join(dir, file)));
-        await writeFile(join(dir, file), body);
-        if (names.includes(file + ".br")) {
-            await writeFile(join(dir, file + ".br"), brotliCompressSync(body,
-                { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }));
-            await writeFile(join(dir, file + ".gz"), gzipSync(body, { level: 9 }));
-        }
-    };
+    const edit = async (file, change) =>
+        writeFile(join(dir, file), change(await readFile(join(dir, file))));
     await edit("index.html", (body) => Buffer.from(String(body).replace(
         "</head>", `<meta name="statuscodes-build" content="${mark}">\n</head>`)));
     await edit(script, (body) => Buffer.concat(
@@ -48,6 +42,14 @@ async function makeBuild(mark, version = "1.0.0.0") {
         return Buffer.concat([body, Buffer.from([0, section.length]), section]);
     });
     execFileSync("bash", [worker, dir, version]);
+    for (const file of ["index.html", script, wasm, "service-worker.js"]) {
+        if (!names.includes(file + ".br"))
+            continue;
+        const body = await readFile(join(dir, file));
+        await writeFile(join(dir, file + ".br"), brotliCompressSync(body,
+            { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }));
+        await writeFile(join(dir, file + ".gz"), gzipSync(body, { level: 9 }));
+    }
     const digests = {};
     for (const name of await readdir(dir))
         if (!/\.(br|gz)$/.test(name) && name !== "service-worker.js")
