@@ -89,8 +89,9 @@
     });
     navigator.serviceWorker.startMessages();
 
-    // A new build that has installed beside the one in use: the worker hands over to it at the
-    // next load.
+    // A new build that has installed beside the one in use, while this page was open: the worker
+    // hands over to it at the next load. (A build found waiting as the page opens may be the one
+    // taking over this very load, so that alone says nothing.)
     function watch(registration, worker) {
         worker?.addEventListener("statechange", () => {
             if (worker.state === "installed" && registration.active)
@@ -99,8 +100,6 @@
     }
 
     navigator.serviceWorker.register("service-worker.js").then((registration) => {
-        if (registration.waiting && registration.active)
-            say(texts.updated);
         watch(registration, registration.installing);
         registration.addEventListener("updatefound",
                                       () => watch(registration, registration.installing));

@@ -307,6 +307,9 @@ export async function relay(target, alter) {
     return {
         origin: `http://127.0.0.1:${server.address().port}`,
         port: server.address().port,
-        close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
+        close: () => new Promise((resolve) => {
+            server.closeAllConnections();
+            server.close(resolve);
+        }),
     };
 }

@@ -9,7 +9,6 @@ import { execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
 import { cp, mkdtemp, readdir, readFile, rm, truncate, utimes, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
-import { isDeepStrictEqual } from "node:util";
 import { join } from "node:path";
 import { brotliCompressSync, constants, gzipSync } from "node:zlib";
 import { launch, relay, serve, waitForFirstFrame, webDir, windowSize } from "./harness.mjs";
@@ -85,19 +84,20 @@ async function makeSite() {
     };
 }
 
-// What this folder's worker has kept: for each of the origin's caches, its files' digests,
-// computed here from the bytes the cache holds.
-async function cachesOfOrigin() {
+// The files of the named caches with their digests, computed here from the bytes the caches hold.
+// Opening a cache makes one where there is none: the caller names only caches that stay.
+async function cacheContents(names) {
     const digestOf = async (body) => "sha256-" + btoa(String.fromCharCode(
         ...new Uint8Array(await crypto.subtle.digest("SHA-256", body))));
-    const all = {};
-    for (const name of await caches.keys()) {
+    const contents = [];
+    for (const name of names) {
         const cache = await caches.open(name);
-        all[name] = {};
+        const files = {};
         for (const request of await cache.keys())
-            all[name][request.url] = await digestOf(await (await cache.match(request)).arrayBuffer());
+            files[request.url] = await digestOf(await (await cache.match(request)).arrayBuffer());
+        contents.push(files);
     }
-    return all;
+    return contents;
 }
 
 // The worker's check for a new build at this load, to its end: installed, or failed and gone.
@@ -111,18 +111,20 @@ async function workerSettled() {
             installing.addEventListener("statechange", check);
             check();
         });
-    return { active: !!registration.active, waiting: !!registration.waiting };
 }
 
-// What a load shows: the build of the page and of the program it runs, the notice below the
-// window, where that is and whether it has the focus.
+// What a load shows: the build of the page and of the program it runs, whether the window is in
+// the middle of the page, and the notice below it: where that is and whether it has the focus.
 async function shown(size) {
     const strip = document.querySelector("aside");
     const box = [...document.querySelectorAll("body *")]
         .map((element) => element.getBoundingClientRect())
         .find((rect) => rect.width === size.width && rect.height === size.height);
     const notice = strip?.getBoundingClientRect();
+    const middle = (start, size, room) => Math.abs(start + size / 2 - room / 2) <= 1;
     return {
+        windowCentred: !!box && middle(box.left, box.width, innerWidth)
+            && middle(box.top, box.height, innerHeight),
         page: document.querySelector('meta[name="statuscodes-build"]')?.content ?? null,
         program: globalThis.statuscodesBuild ?? null,
         notice: strip?.textContent ?? "",
@@ -134,7 +136,8 @@ async function shown(size) {
 }
 
 const notices = {
-    updated: "Програмата е обновена. Новата версия ще се отвори при следващото зареждане на страницата.",
+    updated: "Програмата е обновена. Новата версия ще се отвори при следващото зареждане на "
+        + "страницата.",
     noRoom: "Програмата няма да работи без мрежа: браузърът не дава на този сайт достатъчно място, "
         + "за да пази копие от нея.",
     noWorker: "Програмата няма да работи без мрежа: браузърът пази копие от нея само когато "
@@ -152,49 +155,64 @@ async function load(page, address, expected, { offline = false } = {}) {
     await page.goto(address, { waitUntil: "load" });
     if (expected.window !== false)
         await waitForFirstFrame(page, 30000);
-    const worker = expected.worker === false ? null : await page.evaluate(workerSettled);
+    const worker = expected.worker !== false;
+    if (worker)
+        await page.evaluate(workerSettled);
     // The notice's text comes a moment after its line, for screen readers.
     await new Promise((resolve) => setTimeout(resolve, 500));
     const seen = await page.evaluate(shown, windowSize);
     page.off("pageerror", onError);
     const where = `${address}${offline ? " with no network" : ""}`;
     if (expected.window !== false) {
+        assert.ok(seen.windowCentred, `${where}: no window of its size in the middle of the page`);
         assert.equal(seen.page, expected.page, `${where}: the page's build`);
-        assert.equal(seen.program, seen.page, `${where}: the program's build beside page ${seen.page}`);
+        assert.equal(seen.program, seen.page,
+                     `${where}: the program's build beside page ${seen.page}`);
         assert.deepEqual(errors, [], `${where}: errors in the page`);
     }
-    assert.equal(seen.notice, expected.notice ? notices[expected.notice] : "", `${where}: the notice`);
+    assert.equal(seen.notice, expected.notice ? notices[expected.notice] : "",
+                 `${where}: the notice`);
     assert.ok(!seen.noticeOverWindow && !seen.noticeHasFocus && !seen.noticeFocusable,
               `${where}: the notice covers the window, has the focus or can take it`);
-    // A build that has taken over removes the older one as it starts: what is kept settles soon.
     const scope = new URL(".", address).href;
     const wanted = {
         waiting: expected.waiting,
         cached: expected.cached === null ? [] : expected.cached && [Object.fromEntries(
-            Object.entries(expected.cached.digests).map(([file, digest]) => [scope + file, digest]))],
+            Object.entries(expected.cached.digests)
+                .map(([file, digest]) => [scope + file, digest]))],
     };
     if (wanted.waiting === undefined && wanted.cached === undefined)
         return;
-    let kept;
+    // A build that has taken over removes the older one as it starts: the folder's caches and
+    // its waiting worker settle soon.
+    let waiting, names, workers;
     for (const deadline = Date.now() + 5000; Date.now() < deadline;) {
-        const all = await page.evaluate(cachesOfOrigin);
-        kept = {
-            waiting: worker && await page.evaluate(
-                async () => !!(await navigator.serviceWorker.getRegistration())?.waiting),
-            cached: Object.keys(all).filter((name) => name.startsWith("statuscodes " + scope))
-                .map((name) => all[name]),
-        };
-        if ((wanted.waiting === undefined || kept.waiting === wanted.waiting)
-            && (wanted.cached === undefined || isDeepStrictEqual(kept.cached, wanted.cached)))
+        workers = await page.evaluate(async () => {
+            const registration = await navigator.serviceWorker.getRegistration();
+            return Object.fromEntries(["installing", "waiting", "active"]
+                .map((role) => [role, registration?.[role]?.state ?? null]));
+        });
+        waiting = worker && workers.waiting !== null;
+        names = (await page.evaluate(() => caches.keys()))
+            .filter((name) => name.startsWith("statuscodes " + scope));
+        if ((wanted.waiting === undefined || waiting === wanted.waiting)
+            && (wanted.cached === undefined || names.length === wanted.cached.length))
             break;
         await new Promise((resolve) => setTimeout(resolve, 200));
     }
     if (wanted.waiting !== undefined)
-        assert.equal(kept.waiting, wanted.waiting, `${where}: a new build waiting`);
+        assert.equal(waiting, wanted.waiting,
+                     `${where}: a new build waiting: ${JSON.stringify(workers)}`);
     if (wanted.cached !== undefined)
-        assert.deepEqual(kept.cached, wanted.cached,
-                         `${where}: the folder's caches, expected ${expected.cached?.mark ?? "none"}`);
+        assert.deepEqual(await page.evaluate(cacheContents, names), wanted.cached,
+                         `${where}: the folder's caches ${names.join(", ")}, `
+                         + `expected build ${expected.cached?.mark ?? "none"}; `
+                         + `the folder's workers: ${JSON.stringify(workers)}`);
 }
+
+// An upload halfway: every file of the build but the program's own, with their compressed copies.
+const allButProgram = (build) => (name) => !name.startsWith(build.script)
+                                           && !name.startsWith(build.wasm);
 
 // Each case: what the site's folder holds at each load, and what the pupil gets from it.
 const cases = [
@@ -234,7 +252,7 @@ const cases = [
             await site.upload(A);
             await load(tab, origin + "/", { page: "A", cached: A });
             // The new page, its worker and its other files are up; the old program is still there.
-            await site.upload(B, { which: (name) => !name.startsWith(B.script) && !name.startsWith(B.wasm) });
+            await site.upload(B, { which: allButProgram(B) });
             await load(tab, origin + "/", { page: "A", cached: A, waiting: false });
             await site.upload(B);
             await load(tab, origin + "/", { page: "A", notice: "updated", waiting: true });
@@ -247,7 +265,7 @@ const cases = [
         async run({ tab, site, origin }) {
             const { A, B } = builds;
             await site.upload(A);
-            await site.upload(B, { which: (name) => !name.startsWith(B.script) && !name.startsWith(B.wasm) });
+            await site.upload(B, { which: allButProgram(B) });
             await load(tab, origin + "/", { window: false, cached: null });
             await site.upload(B);
             await load(tab, origin + "/", { page: "B", cached: B });
@@ -262,6 +280,19 @@ const cases = [
             await site.upload(rebuiltA);
             await load(tab, origin + "/", { page: "A", notice: "updated", waiting: true });
             await load(tab, origin + "/", { page: "rebuiltA", cached: rebuiltA });
+        },
+    },
+    {
+        name: "a new build reaches a second tab whole while the first stays open",
+        async run({ tab, site, origin }) {
+            const { A, B } = builds;
+            await site.upload(A);
+            await load(tab, origin + "/", { page: "A", cached: A });
+            await site.upload(B);
+            const second = await tab.browserContext().newPage();
+            await load(second, origin + "/", { page: "A", notice: "updated", waiting: true });
+            const third = await tab.browserContext().newPage();
+            await load(third, origin + "/", { page: "B", cached: B });
         },
     },
     {
@@ -280,9 +311,10 @@ const cases = [
             await load(tab, origin + "/b/", { page: "A", notice: "updated", waiting: true });
             await load(tab, origin + "/b/", { page: "B", cached: B });
             const names = await tab.evaluate(() => caches.keys());
-            assert.ok(names.includes("lessons"), `the other app's cache is gone: ${names.join(", ")}`);
-            const lessons = await tab.evaluate(
-                async () => (await caches.match("/lessons/index.html", { cacheName: "lessons" }))?.text());
+            assert.ok(names.includes("lessons"),
+                      `the other app's cache is gone: ${names.join(", ")}`);
+            const lessons = await tab.evaluate(async () => (await caches.match(
+                "/lessons/index.html", { cacheName: "lessons" }))?.text());
             assert.equal(lessons, "lessons");
             await load(tab, origin + "/a/", { page: "A", cached: A }, { offline: true });
         },
@@ -302,7 +334,8 @@ const cases = [
         async run({ tab, site, port }) {
             const { A } = builds;
             await site.upload(A);
-            await load(tab, `http://${otherHost}:${port}/`, { page: "A", notice: "noWorker", worker: false });
+            await load(tab, `http://${otherHost}:${port}/`,
+                       { page: "A", notice: "noWorker", worker: false });
         },
     },
 ];
