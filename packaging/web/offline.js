@@ -89,9 +89,15 @@
     });
     navigator.serviceWorker.startMessages();
 
-    // A new build that has installed beside the one in use, while this page was open: the worker
-    // hands over to it at the next load. (A build found waiting as the page opens may be the one
-    // taking over this very load, so that alone says nothing.)
+    // A new build that has installed beside the one in use: the worker hands over to it at the
+    // next load. A build found waiting as the page opens may be taking over this very load.
+    function ask(worker, question) {
+        return new Promise((resolve) => {
+            const channel = new MessageChannel();
+            channel.port1.onmessage = (event) => resolve(event.data);
+            worker.postMessage(question, [channel.port2]);
+        });
+    }
     function watch(registration, worker) {
         worker?.addEventListener("statechange", () => {
             if (worker.state === "installed" && registration.active)
@@ -100,6 +106,12 @@
     }
 
     navigator.serviceWorker.register("service-worker.js").then((registration) => {
+        if (registration.waiting && registration.active) {
+            ask(registration.waiting, "taking over?").then((takingOver) => {
+                if (!takingOver)
+                    say(texts.updated);
+            });
+        }
         watch(registration, registration.installing);
         registration.addEventListener("updatefound",
                                       () => watch(registration, registration.installing));

@@ -126,10 +126,15 @@ async function handOver() {
     return successor;
 }
 
+// A page that finds this build waiting asks whether it is taking over that very load.
+let takingOver = false;
 self.addEventListener("message", (event) => {
     if (event.data === "take over" && event.source instanceof ServiceWorker) {
+        takingOver = true;
         self.skipWaiting();
         event.ports[0].postMessage(cacheName);
+    } else if (event.data === "taking over?") {
+        event.ports[0]?.postMessage(takingOver);
     }
 });
 
