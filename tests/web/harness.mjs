@@ -353,30 +353,3 @@ export async function copiedText(page, origin, box) {
     await pressControl(page, "KeyC");
     return readClipboard(page);
 }
-
-// A server in front of another that alters the headers of its answers, as a host set up wrongly
-// does: alter(path, headers) changes them in place, before the body is passed on unchanged.
-export async function relay(target, alter) {
-    const { request: httpRequest } = await import("node:http");
-    const server = createServer((request, response) => {
-        const path = new URL(request.url, "http://127.0.0.1").pathname;
-        const forwarded = httpRequest(target.origin + request.url,
-            { method: request.method, headers: request.headers }, (answer) => {
-                const headers = { ...answer.headers };
-                alter(path, headers);
-                response.writeHead(answer.statusCode, headers);
-                answer.pipe(response);
-            });
-        forwarded.on("error", () => response.destroy());
-        request.pipe(forwarded);
-    });
-    await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-    return {
-        origin: `http://127.0.0.1:${server.address().port}`,
-        port: server.address().port,
-        close: () => new Promise((resolve) => {
-            server.closeAllConnections();
-            server.close(resolve);
-        }),
-    };
-}

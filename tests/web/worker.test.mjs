@@ -11,7 +11,7 @@ import { cp, mkdtemp, readdir, readFile, rm, truncate, utimes, writeFile } from 
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { brotliCompressSync, constants, gzipSync } from "node:zlib";
-import { launch, relay, serve, waitForFirstFrame, webDir, windowSize } from "./harness.mjs";
+import { launch, serve, waitForFirstFrame, webDir, windowSize } from "./harness.mjs";
 
 const worker = join(process.env.STATUSCODES_SOURCE_DIR ?? "../..", "packaging/web/worker.sh");
 // A host name for the same server, reached over plain HTTP: not a secure origin, so no worker.
@@ -277,7 +277,11 @@ const cases = [
             const { A, rebuiltA } = builds;
             await site.upload(A);
             await load(tab, origin + "/", { page: "A", cached: A });
+            // Its upload broken first: the build in use stays whole beside it.
             await site.upload(rebuiltA);
+            await site.truncate(rebuiltA.wasm, 1000);
+            await load(tab, origin + "/", { page: "A", cached: A, waiting: false });
+            await site.upload(rebuiltA, { which: (name) => name === rebuiltA.wasm });
             await load(tab, origin + "/", { page: "A", notice: "updated", waiting: true });
             await load(tab, origin + "/", { page: "rebuiltA", cached: rebuiltA });
         },
@@ -357,25 +361,24 @@ after(async () => {
 for (const { name, serve: options, run } of cases) {
     test(name, async () => {
         const site = await makeSite();
-        const server = await serve({ ...options, dir: site.dir });
         // The fault of a server that sends a file's compressed copy under the file's own type,
         // without saying it is compressed; and, in every case, a host's wrong charset for the
         // script that writes the notices.
         const faulty = { wrong: false };
-        const front = await relay(server, (path, headers) => {
+        const server = await serve({ ...options, dir: site.dir, alter: (path, headers, body) => {
             if (faulty.wrong && path.endsWith(".wasm"))
-                delete headers["content-encoding"];
+                delete headers["Content-Encoding"];
             if (path.endsWith("/offline.js"))
-                headers["content-type"] = "text/javascript; charset=ISO-8859-1";
-        });
+                headers["Content-Type"] = "text/javascript; charset=ISO-8859-1";
+            return { headers, body };
+        } });
         const context = await browser.createBrowserContext();
         const tab = await context.newPage();
         await tab.setViewport({ width: 800, height: 600 });
         try {
-            await run({ tab, site, origin: front.origin, port: front.port, faulty });
+            await run({ tab, site, origin: server.origin, port: new URL(server.origin).port, faulty });
         } finally {
             await context.close();
-            await front.close();
             await server.close();
         }
     });
