@@ -90,7 +90,7 @@
     navigator.serviceWorker.startMessages();
 
     // A new build that has installed beside the one in use: the worker hands over to it at the
-    // next load. A build found waiting as the page opens may be taking over this very load.
+    // next load. A build found waiting as the page opens may be serving it already.
     function ask(worker, question) {
         return new Promise((resolve) => {
             const channel = new MessageChannel();
@@ -106,11 +106,13 @@
     }
 
     navigator.serviceWorker.register("service-worker.js").then((registration) => {
-        if (registration.waiting && registration.active) {
-            ask(registration.waiting, "taking over?").then((takingOver) => {
-                if (!takingOver)
-                    say(texts.updated);
-            });
+        const serving = navigator.serviceWorker.controller;
+        if (registration.waiting && serving) {
+            Promise.all([ask(registration.waiting, "build?"), ask(serving, "build?")])
+                .then(([waiting, served]) => {
+                    if (waiting !== served)
+                        say(texts.updated);
+                });
         }
         watch(registration, registration.installing);
         registration.addEventListener("updatefound",

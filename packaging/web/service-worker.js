@@ -33,8 +33,11 @@ async function download(file) {
         if (!response.ok)
             throw new Error(`${file}: the server answered ${response.status}`);
         const body = await response.arrayBuffer();
+        // The page asks this worker again for each file at each load, never taking the file
+        // kept in memory from a load of another build.
         if (await digestOf(body) === digests[file]) {
-            const headers = { "Content-Type": response.headers.get("Content-Type") ?? "" };
+            const headers = { "Content-Type": response.headers.get("Content-Type") ?? "",
+                              "Cache-Control": "no-cache" };
             return new Response(body, { headers });
         }
     }
@@ -112,39 +115,37 @@ self.addEventListener("activate", (event) => event.waitUntil((async () => {
 })()));
 
 // A newer build that has installed takes over at the next load of the page, when no other page of
-// the folder is open: each load's page and program come from one build.
+// the folder is open: this worker answers that load, and every request after it, from the newer
+// build's cache, so that each load's page and program come from one build. The newer build itself
+// starts, and removes this one, once no page of this worker is open. (Starting it at once, with
+// skipWaiting(), would have the browser hold the page's requests until this worker is idle.)
+let successor = null;
+
 async function handOver() {
     const waiting = self.registration.waiting;
     if (!waiting || (await self.clients.matchAll({ type: "window" })).length > 1)
-        return null;
+        return;
     const channel = new MessageChannel();
-    const successor = new Promise((resolve) => {
+    const name = await new Promise((resolve) => {
         channel.port1.onmessage = (event) => resolve(event.data);
         setTimeout(() => resolve(null), 3000);
+        waiting.postMessage("hand over", [channel.port2]);
     });
-    waiting.postMessage("take over", [channel.port2]);
-    return successor;
+    successor = name;
 }
 
-// A page that finds this build waiting asks whether it is taking over that very load.
-let takingOver = false;
+// A page that finds a build waiting asks it and this worker which build each one serves: the same
+// one where this worker has handed over already.
 self.addEventListener("message", (event) => {
-    if (event.data === "take over" && event.source instanceof ServiceWorker) {
-        takingOver = true;
-        self.skipWaiting();
+    if (event.data === "hand over" && event.source instanceof ServiceWorker)
         event.ports[0].postMessage(cacheName);
-    } else if (event.data === "taking over?") {
-        event.ports[0]?.postMessage(takingOver);
-    }
+    else if (event.data === "build?")
+        event.ports[0]?.postMessage(successor ?? cacheName);
 });
-
-// Once this worker has handed over, it answers what is still asked of it from its successor's
-// cache, as the successor does.
-let successor = null;
 
 async function answer(request, file) {
     if (request.mode === "navigate" && !successor)
-        successor = await handOver();
+        await handOver();
     const cached = await caches.match(addressOf(file), { cacheName: successor ?? cacheName });
     return cached ?? fetch(request);
 }

@@ -146,7 +146,7 @@ const notices = {
 
 // One load in the case's tab, as a pupil opens the page again or reloads it, checked against what
 // the row expects of it: whether the window shows, which build the page and the program are, the
-// notice, and which build the folder's cache then holds (null: none).
+// notice, whether a new build waits, and which builds the folder's caches then hold (null: none).
 async function load(page, address, expected, { offline = false } = {}) {
     const errors = [];
     const onError = (error) => errors.push(String(error));
@@ -175,18 +175,18 @@ async function load(page, address, expected, { offline = false } = {}) {
     assert.ok(!seen.noticeOverWindow && !seen.noticeHasFocus && !seen.noticeFocusable,
               `${where}: the notice covers the window, has the focus or can take it`);
     const scope = new URL(".", address).href;
+    const kept = expected.cached === null ? [] : [expected.cached].flat();
     const wanted = {
         waiting: expected.waiting,
-        cached: expected.cached === null ? [] : expected.cached && [Object.fromEntries(
-            Object.entries(expected.cached.digests)
-                .map(([file, digest]) => [scope + file, digest]))],
+        cached: expected.cached === undefined ? undefined : kept.map((build) => Object.fromEntries(
+            Object.entries(build.digests).map(([file, digest]) => [scope + file, digest]))),
     };
     if (wanted.waiting === undefined && wanted.cached === undefined)
         return;
     // A build that has taken over removes the older one as it starts: the folder's caches and
     // its waiting worker settle soon.
     let waiting, names, workers;
-    for (const deadline = Date.now() + 5000; Date.now() < deadline;) {
+    for (const deadline = Date.now() + 15000; Date.now() < deadline;) {
         workers = await page.evaluate(async () => {
             const registration = await navigator.serviceWorker.getRegistration();
             return Object.fromEntries(["installing", "waiting", "active"]
@@ -203,11 +203,22 @@ async function load(page, address, expected, { offline = false } = {}) {
     if (wanted.waiting !== undefined)
         assert.equal(waiting, wanted.waiting,
                      `${where}: a new build waiting: ${JSON.stringify(workers)}`);
+    const inOrder = (contents) => contents.map((files) => JSON.stringify(files)).sort();
     if (wanted.cached !== undefined)
-        assert.deepEqual(await page.evaluate(cacheContents, names), wanted.cached,
-                         `${where}: the folder's caches ${names.join(", ")}, `
-                         + `expected build ${expected.cached?.mark ?? "none"}; `
+        assert.deepEqual(inOrder(await page.evaluate(cacheContents, names)), inOrder(wanted.cached),
+                         `${where}: the folder's caches ${names.join(", ")}, expected `
+                         + `${kept.map((build) => "build " + build.mark).join(" and ") || "none"}; `
                          + `the folder's workers: ${JSON.stringify(workers)}`);
+}
+
+// The pupil closes the page and opens it again: its worker's pages are gone, and a build waiting
+// starts.
+async function reopen(tab) {
+    const context = tab.browserContext();
+    await tab.close();
+    const page = await context.newPage();
+    await page.setViewport({ width: 800, height: 600 });
+    return page;
 }
 
 // An upload halfway: every file of the build but the program's own, with their compressed copies.
@@ -256,7 +267,9 @@ const cases = [
             await load(tab, origin + "/", { page: "A", cached: A, waiting: false });
             await site.upload(B);
             await load(tab, origin + "/", { page: "A", notice: "updated", waiting: true });
-            await load(tab, origin + "/", { page: "B", cached: B });
+            await load(tab, origin + "/", { page: "B", cached: [A, B], waiting: true });
+            tab = await reopen(tab);
+            await load(tab, origin + "/", { page: "B", cached: B, waiting: false });
             await load(tab, origin + "/", { page: "B", cached: B }, { offline: true });
         },
     },
@@ -283,7 +296,9 @@ const cases = [
             await load(tab, origin + "/", { page: "A", cached: A, waiting: false });
             await site.upload(rebuiltA, { which: (name) => name === rebuiltA.wasm });
             await load(tab, origin + "/", { page: "A", notice: "updated", waiting: true });
-            await load(tab, origin + "/", { page: "rebuiltA", cached: rebuiltA });
+            await load(tab, origin + "/", { page: "rebuiltA", cached: [A, rebuiltA] });
+            tab = await reopen(tab);
+            await load(tab, origin + "/", { page: "rebuiltA", cached: rebuiltA, waiting: false });
         },
     },
     {
@@ -296,7 +311,7 @@ const cases = [
             const second = await tab.browserContext().newPage();
             await load(second, origin + "/", { page: "A", notice: "updated", waiting: true });
             const third = await tab.browserContext().newPage();
-            await load(third, origin + "/", { page: "B", cached: B });
+            await load(third, origin + "/", { page: "B", cached: [A, B] });
         },
     },
     {
@@ -313,7 +328,9 @@ const cases = [
             });
             await site.upload(B, { into: "b" });
             await load(tab, origin + "/b/", { page: "A", notice: "updated", waiting: true });
-            await load(tab, origin + "/b/", { page: "B", cached: B });
+            await load(tab, origin + "/b/", { page: "B", cached: [A, B] });
+            tab = await reopen(tab);
+            await load(tab, origin + "/b/", { page: "B", cached: B, waiting: false });
             const names = await tab.evaluate(() => caches.keys());
             assert.ok(names.includes("lessons"),
                       `the other app's cache is gone: ${names.join(", ")}`);
