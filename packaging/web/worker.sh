@@ -8,18 +8,21 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 dir=${1:?usage: $0 DIR VERSION}
 version=${2:?usage: $0 DIR VERSION}
 
+# The files in one order whatever the locale, so that a build gives the same worker again.
+export LC_ALL=C
 files=""
 bytes=0
 # The worker itself is the browser's to keep, and a file's .br and .gz copies are the server's:
 # the worker keeps the files the page asks for.
-for file in $(cd "$dir" && LC_ALL=C ls); do
+for path in "$dir"/*; do
+    file=${path##*/}
     case $file in
     service-worker.js) continue ;;
-    *.br | *.gz) [ -e "$dir/${file%.*}" ] && continue ;;
+    *.br | *.gz) [ -e "${path%.*}" ] && continue ;;
     esac
-    digest=$(openssl dgst -sha256 -binary "$dir/$file" | base64)
+    digest=$(openssl dgst -sha256 -binary "$path" | base64)
     files+="    \"$file\": \"sha256-$digest\","$'\n'
-    bytes=$((bytes + $(stat -c %s "$dir/$file")))
+    bytes=$((bytes + $(stat -c %s "$path")))
 done
 # One name for the whole set and the worker's own code: a rebuild under the same version number
 # is still another build, with a cache of its own.
