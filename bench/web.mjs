@@ -35,7 +35,8 @@ const summary = (values, unit = " ms", digits = 1) => {
            `${f(quantile(values, 0.75))}, min ${f(Math.min(...values))}, max ${f(Math.max(...values))})`;
 };
 
-const servers = { program: await serve(), floor: await serve({ dir: process.env.STATUSCODES_FLOOR_DIR }) };
+const folders = { program: process.env.STATUSCODES_WEB_DIR, floor: process.env.STATUSCODES_FLOOR_DIR };
+const servers = { program: await serve({ dir: folders.program }), floor: await serve({ dir: folders.floor }) };
 const browser = await launch();
 
 // A visit, traced: navigation, the load event, then the page watched until it has settled.
@@ -95,8 +96,8 @@ function nativeStart() {
 }
 
 async function saveFrames(name, frame) {
-    const lines = frame.shots.map((shot, i) => `${i}\t${shot.ms.toFixed(1)} ms` +
-        `${shot.presented ? "" : " (capture time)"}\t${i === frame.index ? "first frame" : ""}`);
+    const lines = frame.shots.map((shot, i) => `${i}\t${shot.ms.toFixed(1)} ms, captured at ` +
+        `${shot.capturedMs.toFixed(1)} ms${i === frame.index ? "\tthe first frame" : ""}`);
     await writeFile(join(results, `${name}.txt`), lines.join("\n") + "\n");
     for (const [i, shot] of frame.shots.entries())
         await writeFile(join(results, `${name}-${i}.jpg`), Buffer.from(shot.snapshot, "base64"));
@@ -108,6 +109,8 @@ await mkdir(results, { recursive: true });
 const measured = { native: [], program: { first: [], returning: [] }, floor: { first: [], returning: [] } };
 const log = ["round,native_ms,program_first_ms,program_returning_ms,floor_first_ms,floor_returning_ms"];
 const notes = new Set();
+const lags = [];
+let samePicture = 0;
 for (let round = 0; round <= runs; ++round) {
     const row = {};
     if (native) {
@@ -118,8 +121,6 @@ for (let round = 0; round <= runs; ++round) {
         row[which] = await visits(which);
         for (const kind of ["first", "returning"]) {
             const frame = row[which][kind];
-            if (!frame.presented)
-                notes.add(`${which}, ${kind} visit: a first frame with no presentation time, its capture time taken`);
             if (frame.earlierEqual)
                 notes.add(`${which}, ${kind} visit: the settled frame showed, then another, before it settled`);
             if (round === runs)
@@ -128,6 +129,11 @@ for (let round = 0; round <= runs; ++round) {
     }
     if (round === 0)
         continue;
+    for (const which of ["program", "floor"])
+        for (const kind of ["first", "returning"])
+            lags.push(row[which][kind].capturedMs - row[which][kind].ms);
+    if (row.program.first.shots.at(-1).snapshot === row.floor.first.shots.at(-1).snapshot)
+        ++samePicture;
     if (native)
         measured.native.push(row.native);
     for (const which of ["program", "floor"])
@@ -153,10 +159,41 @@ if (native)
     for (const kind of ["first", "returning"])
         console.log(`program against native, ${kind} visit (per-run ratios): ` +
                     summary(ratios(measured.program[kind], measured.native), "x", 2));
+console.log(`the settled page and the settled floor were the same picture in ${samePicture} of ${runs} rounds`);
+console.log(`a first frame's screenshot came ${summary(lags)} after the time of its drawing`);
 for (const note of notes)
     console.log(`note: ${note}`);
 console.log(`every run: ${join(results, "firstframes.csv")}; the last round's frames: ` +
             `${join(results, "*-first-*.jpg, *-returning-*.jpg")}`);
+
+// First visits over a school's link: 20 Mbit/s shared by every download of the visit (the page's,
+// and its service worker's as it keeps the files for use with no network), each file sent as its
+// .br copy, as from a host that serves the copies; each visit has a link of its own. The bytes
+// sent are counted until the worker, where the page has one, is ready.
+const schoolRuns = Math.max(5, Math.round(runs / 3));
+const school = { program: { starts: [], bytes: [] }, floor: { starts: [], bytes: [] } };
+for (let round = 0; round <= schoolRuns; ++round) {
+    for (const which of round % 2 ? ["program", "floor"] : ["floor", "program"]) {
+        const link = await serve({ dir: folders[which], precompressed: true, bytesPerSecond: 2.5e6 });
+        const context = await browser.createBrowserContext();
+        const { page, session } = await newTab(context);
+        const url = link.origin + "/";
+        const frame = firstFrame(await tracedVisit(session, page, url, traceCategories), url);
+        await page.evaluate(async () => {
+            if (await navigator.serviceWorker?.getRegistration())
+                await navigator.serviceWorker.ready;
+        });
+        if (round > 0) {
+            school[which].starts.push(frame.ms);
+            school[which].bytes.push(link.bytes());
+        }
+        await context.close();
+        await link.close();
+    }
+}
+for (const which of ["program", "floor"])
+    console.log(`${which}, first visit over a shared 20 Mbit/s link: ${summary(school[which].starts)}; ` +
+                `${quantile(school[which].bytes, 0.5)} bytes sent (median)`);
 
 // Where one more first visit of the page goes, from a fuller trace.
 {

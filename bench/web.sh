@@ -44,6 +44,9 @@ done < <(cd "$web" && find . -maxdepth 1 -type f -name '*.woff2' -o -maxdepth 1 
 tr -d '\r' <assets/reading-text.txt \
     | sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' >"$dir/reading-text.html"
 sed -e "/@READING_TEXT@/{r $dir/reading-text.html" -e 'd}' bench/floor.html >"$floor/index.html"
+# Its compressed copies, made as the page's build makes them, for the visits over a school's link.
+gzip -9nc "$floor/index.html" >"$floor/index.html.gz"
+brotli -q 11 -c "$floor/index.html" >"$floor/index.html.br"
 
 # The native program, Release, as bench/run.sh builds it.
 native=$root/build/bench

@@ -6,8 +6,7 @@
 //     marks the visit's end with performance.mark(settledMark)
 //   breakdown(events, url, ms): lines of text
 
-export const traceCategories = ["-*", "disabled-by-default-devtools.screenshot", "benchmark",
-                                "blink.user_timing"];
+export const traceCategories = ["-*", "disabled-by-default-devtools.screenshot", "blink.user_timing"];
 export const breakdownCategories = [...traceCategories, "devtools.timeline", "loading", "toplevel",
                                     "v8", "v8.wasm"];
 
@@ -22,28 +21,6 @@ function navigationOf(events, url) {
     return navigations[0];
 }
 
-// When each frame reached the screen: the compositor's PipelineReporter slice of a frame ends at
-// its presentation (as Chromium's own Performance panel places its screenshots). Begin and end
-// share an id, reused from frame to frame, so they pair in order.
-function presentationTimes(events) {
-    const open = new Map();
-    const presented = new Map();
-    const reporters = events.filter((event) => event.name === "PipelineReporter")
-                            .sort((a, b) => a.ts - b.ts);
-    for (const event of reporters) {
-        const id = event.id2?.local ?? event.id;
-        if (event.ph === "b") {
-            open.set(id, [...(open.get(id) ?? []), event]);
-        } else if (event.ph === "e" && open.get(id)?.length) {
-            const begin = open.get(id).shift();
-            const frame = begin.args?.frame_reporter;
-            if (frame?.state === "STATE_PRESENTED_ALL" || frame?.state === "STATE_PRESENTED_PARTIAL")
-                presented.set(`${frame.frame_source}/${frame.frame_sequence}`, at(event));
-        }
-    }
-    return presented;
-}
-
 // The first frame is the first screenshot from which on every frame equals the settled page's
 // last one. The page marks the end of the visit (performance.mark(settledMark)), which must come
 // restMs or more after the last frame: the page is seen at rest.
@@ -54,15 +31,15 @@ export function firstFrame(events, url, { restMs = 500 } = {}) {
     if (marks.length !== 1)
         throw new Error(`the trace of ${url} holds ${marks.length} marks of its end, not one`);
     const end = at(marks[0]);
-    const presented = presentationTimes(events);
+    // Chromium asks for a screenshot at the first drawing of the screen after each frame of the
+    // page; the event carries the time the compositor expected that drawing to be shown (the
+    // frame's start and one display interval: about the end of the drawing), and comes itself
+    // once the picture has been copied and encoded.
     const shots = events.filter((event) => event.name === "Screenshot" && event.args?.snapshot)
                         .sort((a, b) => a.ts - b.ts)
-                        .map((event) => {
-                            const key = `${event.args.source_id}/${event.args.frame_sequence}`;
-                            const time = presented.get(key);
-                            return { snapshot: event.args.snapshot, presented: time !== undefined,
-                                     ms: (time ?? at(event)) - navigation };
-                        })
+                        .map((event) => ({ snapshot: event.args.snapshot,
+                                           ms: event.args.expected_display_time / 1000 - navigation,
+                                           capturedMs: at(event) - navigation }))
                         .filter((shot) => shot.ms >= 0);
     if (!shots.length)
         throw new Error(`no screenshot in the trace of ${url}`);
@@ -74,7 +51,7 @@ export function firstFrame(events, url, { restMs = 500 } = {}) {
     if (restedMs < restMs)
         throw new Error(`${url} was not at rest: a frame came ${restedMs.toFixed(0)} ms before ` +
                         "the trace ended");
-    return { ms: shots[index].ms, presented: shots[index].presented, index, shots,
+    return { ms: shots[index].ms, capturedMs: shots[index].capturedMs, index, shots,
              earlierEqual: shots.slice(0, index).some((shot) => shot.snapshot === settled.snapshot) };
 }
 
