@@ -5,8 +5,8 @@
 #   ./build.sh bench  install what is missing, build (Release) and run the benchmarks
 #   ./build.sh windows  install what is missing, build Qt for Windows (once) and the program, and
 #                     write its zip and MSI to build/windows/
-#   ./build.sh web    install what is missing, build Qt for WebAssembly (once) and the program,
-#                     and write the page to build/web/
+#   ./build.sh web    install what is missing, build the program for the browser with Debian's
+#                     emscripten, and write the page to build/web/
 #   ./build.sh release  install what is missing, build everything from the committed tree and
 #                     write every download of the version, with SHA256SUMS, to build/dist/
 set -euo pipefail
@@ -30,11 +30,11 @@ test_packages=(xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick
 windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev ninja-build zip unzip wixl msitools
     wine wine64 icoutils binutils-mingw-w64-x86-64 qt6-translations-l10n)
 bench_packages=(libxcb1-dev xvfb openbox x11-utils dbus-daemon valgrind perl linux-perf binutils)
-# The web build (Qt for WebAssembly built from Debian's qt6-base source with Debian's emscripten;
-# brotli and gzip compress its files) and its tests in Debian's Chromium, driven from node.
-web_packages=(cmake ninja-build patch dpkg-dev qt6-base-dev emscripten binaryen node-acorn
-    qt6-translations-l10n brotli)
-web_test_packages=(chromium)
+# The web build (Debian's emscripten, with the node modules it runs on; fontTools and woff2 cut
+# the window's font; brotli and gzip compress the files) and its tests in Debian's Chromium and
+# Firefox ESR, driven from node, Firefox on an X server of the tests' own.
+web_packages=(cmake make emscripten binaryen node-acorn python3-fonttools woff2 brotli)
+web_test_packages=(chromium firefox-esr xvfb xauth)
 # The release: git for the source tarball, dpkg-dev for the Debian package's flags and
 # dependencies.
 release_packages=(git zip dpkg-dev)

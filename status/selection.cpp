@@ -5,25 +5,23 @@
 #include "selectionview.h"
 #include "statustables.h"
 
-#include <QString>
-
 namespace Status {
 
 namespace {
-constexpr QLatin1String crLf("\r\n");
+constexpr std::u16string_view crLf = u"\r\n";
 }
 
-void Option1_Click(SelectionView &view, qint16 index)
+void Option1_Click(SelectionView &view, std::int16_t index)
 {
-    view.setResultText(QString());
+    view.setResultText(std::u16string());
 
     if (const auto label = groupLabelOf(index))
-        view.setResultText(view.resultText() + view.groupCaption(*label) + crLf);
+        view.setResultText(view.resultText() + view.groupCaption(*label) + std::u16string(crLf));
 
     // No button delivers an index outside the category list; should one arrive, the box
     // stays empty rather than the list being read out of its bounds.
-    if (index >= 0 && index < qint16(categories.size()))
-        view.setResultText(view.resultText() + view.categoryEntry(index) + crLf);
+    if (index >= 0 && index < std::int16_t(categories.size()))
+        view.setResultText(view.resultText() + view.categoryEntry(index) + std::u16string(crLf));
 }
 
 } // namespace Status

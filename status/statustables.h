@@ -2,25 +2,24 @@
 // the selectable codes stand, and the seven selectable codes with their colours.
 #pragma once
 
-#include <QStringView>
-
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace Status {
 
 // One entry of the category list: Bulgarian name, code and English name, as the window lists it.
 struct StatusCategory
 {
-    QStringView entry;
+    std::u16string_view entry;
 };
 
 // A group heading, shown by the label with the given index.
 struct StatusGroup
 {
     int label;
-    QStringView caption;
+    std::u16string_view caption;
 };
 
 struct Rgb
@@ -34,7 +33,7 @@ struct Rgb
 // index of its category entry.
 struct StatusCode
 {
-    QStringView caption;
+    std::u16string_view caption;
     Rgb colour;
     int groupLabel;
     int category;
@@ -52,7 +51,7 @@ inline constexpr std::array<StatusCategory, 8> categories {{
     {u"Недостатъчно проучен (DD/Data Deficient)"},
 }};
 
-inline constexpr QStringView heading = u"Кодове природозащитен статут";
+inline constexpr std::u16string_view heading = u"Кодове природозащитен статут";
 
 inline constexpr std::array<StatusGroup, 3> groups {{
     {1, u" Изчезнал"},

@@ -20,7 +20,10 @@ check "the window's caption is the address, two blanks and the title" \
 close_program
 
 if [ -n "$web" ]; then
-    page_title=$(sed -n 's|.*<title>\(.*\)</title>.*|\1|p' "$web/index.html")
+    # The page writes its title in character references, as it writes every non-ASCII character.
+    page_title=$(python3 -c 'import html, re, sys
+print(html.unescape(re.search("<title>(.*)</title>", open(sys.argv[1]).read()).group(1)))' \
+        "$web/index.html")
     check "the web page's title is the window's caption" test "$page_title" = "$caption"
     app_name=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["name"])' \
         "$web/manifest.webmanifest")

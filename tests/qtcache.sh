@@ -37,7 +37,7 @@ esac
 EOF
 # dpkg-source -x: the unpacked source, with the licence files the Qt builds copy.
 licences=$(sed -n '/^for licence in/,/; do$/p' "$root/packaging/qt/windows.sh" \
-    "$root/packaging/qt/web.sh" | sed 's/for licence in//; s/; do$//; s/\\$//' | tr -s ' \n' '\n')
+    | sed 's/for licence in//; s/; do$//; s/\\$//' | tr -s ' \n' '\n')
 cat >"$bin/dpkg-source" <<EOF
 #!/usr/bin/env bash
 target=\${!#}

@@ -1,5 +1,6 @@
 // A seeded random user at the window: thousands of clicks, keys and wheel turns, after each of
 // which the text box, the option buttons, the layout and the focus must still be as designed.
+#include "qttables.h"
 #include "statusform.h"
 #include "statustables.h"
 #include "textbox.h"
@@ -38,8 +39,8 @@ QString expectedResult(int option)
     QString caption;
     for (const Status::StatusGroup &group : Status::groups)
         if (group.label == code.groupLabel)
-            caption = group.caption.toString();
-    return caption + crLf + Status::categories[code.category].entry.toString() + crLf;
+            caption = toQString(group.caption);
+    return caption + crLf + toQString(Status::categories[code.category].entry) + crLf;
 }
 
 enum Kind {

@@ -4,6 +4,7 @@
 #include "statustables.h"
 
 #include <QStringList>
+#include <QStringView>
 #include <QTest>
 
 #include <limits>
@@ -12,6 +13,11 @@ using namespace Status;
 
 namespace {
 
+QString qString(std::u16string_view text)
+{
+    return QStringView(text.data(), qsizetype(text.size())).toString();
+}
+
 // Answers the handler like the window does, from texts it holds, and records what is asked.
 class FakeView : public SelectionView
 {
@@ -19,34 +25,34 @@ public:
     FakeView()
     {
         for (const StatusGroup &group : groups)
-            captions << group.caption.toString();
+            captions << qString(group.caption);
         for (const StatusCategory &category : categories)
-            entries << category.entry.toString();
+            entries << qString(category.entry);
     }
 
-    QString resultText() const override { return text; }
-    void setResultText(const QString &value) override
+    std::u16string resultText() const override { return text.toStdU16String(); }
+    void setResultText(std::u16string_view value) override
     {
-        text = value;
-        writes << value;
+        text = qString(value);
+        writes << text;
     }
-    QString groupCaption(int label) const override
+    std::u16string groupCaption(int label) const override
     {
         captionReads << label;
         if (label < 1 || label > captions.size()) {
             outOfBounds = true;
-            return QString();
+            return {};
         }
-        return captions[label - 1];
+        return captions[label - 1].toStdU16String();
     }
-    QString categoryEntry(int index) const override
+    std::u16string categoryEntry(int index) const override
     {
         entryReads << index;
         if (index < 0 || index >= entries.size()) {
             outOfBounds = true;
-            return QString();
+            return {};
         }
-        return entries[index];
+        return entries[index].toStdU16String();
     }
 
     QString text = QStringLiteral("reading text\r\n");
@@ -115,7 +121,7 @@ void TestStatus::pickShowsGroupAndEntry()
     QFETCH(QStringList, writes);
 
     FakeView view;
-    Option1_Click(view, qint16(index));
+    Option1_Click(view, std::int16_t(index));
 
     QCOMPARE(view.writes, writes);
     QCOMPARE(view.text, writes.last());
@@ -124,12 +130,12 @@ void TestStatus::pickShowsGroupAndEntry()
 
 void TestStatus::outOfRangeIndexLeavesBoxEmpty()
 {
-    for (int index = std::numeric_limits<qint16>::min();
-         index <= std::numeric_limits<qint16>::max(); ++index) {
+    for (int index = std::numeric_limits<std::int16_t>::min();
+         index <= std::numeric_limits<std::int16_t>::max(); ++index) {
         if (index >= 0 && index <= 7)
             continue;
         FakeView view;
-        Option1_Click(view, qint16(index));
+        Option1_Click(view, std::int16_t(index));
         if (view.writes != QStringList {QString()} || !view.captionReads.isEmpty()
             || !view.entryReads.isEmpty())
             QFAIL(qPrintable(QStringLiteral("index %1: writes %2, caption reads %3, entry reads %4")
@@ -161,7 +167,7 @@ void TestStatus::picksNeverAccumulate()
     FakeView view;
     const int picks[] = {3, 0, 6, 6, 2, 5, 1, 4, 3};
     for (int index : picks) {
-        Option1_Click(view, qint16(index));
+        Option1_Click(view, std::int16_t(index));
         const QString expected = view.captions[codes[index].groupLabel - 1] + QStringLiteral("\r\n")
             + view.entries[index] + QStringLiteral("\r\n");
         QCOMPARE(view.text, expected);
@@ -192,7 +198,8 @@ void TestStatus::categoryEntriesKeepTheirBlanks()
     QFETCH(int, length);
     QFETCH(bool, trailingBlank);
 
-    const QStringView entry = categories[index].entry;
+    const QStringView entry(categories[index].entry.data(),
+                            qsizetype(categories[index].entry.size()));
     QCOMPARE(entry.size(), length);
     QCOMPARE(entry.endsWith(u' '), trailingBlank);
     QCOMPARE(entry.endsWith(u')'), !trailingBlank);
@@ -206,8 +213,9 @@ void TestStatus::groupCaptionsStartWithABlank()
     QCOMPARE(groups.size(), 3u);
     for (std::size_t i = 0; i < groups.size(); ++i) {
         QCOMPARE(groups[i].label, int(i) + 1);
-        QVERIFY(groups[i].caption.startsWith(u' '));
-        QVERIFY(!groups[i].caption.startsWith(u"  "));
+        const QString caption = qString(groups[i].caption);
+        QVERIFY(caption.startsWith(u' '));
+        QVERIFY(!caption.startsWith(u"  "));
     }
 }
 
@@ -216,9 +224,9 @@ void TestStatus::optionCategoryAndCaptionNameTheSameCode()
     QCOMPARE(categories.size(), codes.size() + 1);
     for (std::size_t i = 0; i < codes.size(); ++i) {
         QCOMPARE(codes[i].category, int(i));
-        QCOMPARE(codes[i].caption.size(), 2);
-        const QString marker = u'(' + codes[i].caption.toString() + u'/';
-        QVERIFY2(categories[i].entry.contains(marker), qPrintable(marker));
+        QCOMPARE(codes[i].caption.size(), std::size_t(2));
+        const QString marker = u'(' + qString(codes[i].caption) + u'/';
+        QVERIFY2(qString(categories[i].entry).contains(marker), qPrintable(marker));
     }
 }
 
@@ -236,7 +244,7 @@ void TestStatus::groupsHoldTheirCodes()
 void TestStatus::dataDeficientIsReachedByNoOption()
 {
     for (const StatusCode &code : codes)
-        QVERIFY(!categories[code.category].entry.contains(u"(DD/"));
+        QVERIFY(!qString(categories[code.category].entry).contains(u"(DD/"));
 }
 
 QTEST_APPLESS_MAIN(TestStatus)

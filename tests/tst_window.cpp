@@ -3,6 +3,7 @@
 #include "banner.h"
 #include "captioncolour.h"
 #include "listbox.h"
+#include "qttables.h"
 #include "statusform.h"
 #include "statustables.h"
 #include "textbox.h"
@@ -39,8 +40,8 @@ const QString crLf = QStringLiteral("\r\n");
 
 QString expectedResult(int option)
 {
-    return Status::groups[Status::codes[option].groupLabel - 1].caption.toString() + crLf
-        + Status::categories[option].entry.toString() + crLf;
+    return toQString(Status::groups[Status::codes[option].groupLabel - 1].caption) + crLf
+        + toQString(Status::categories[option].entry) + crLf;
 }
 
 QString builtIn(const QString &name)
@@ -253,7 +254,7 @@ void TestWindow::hiddenListHoldsCategoriesInOrder()
     const auto *list = control<ListBox>(QStringLiteral("List1(0)"));
     QCOMPARE(list->count(), 8);
     for (int i = 0; i < list->count(); ++i)
-        QCOMPARE(list->entry(i), Status::categories[i].entry.toString());
+        QCOMPARE(list->entry(i), toQString(Status::categories[i].entry));
     // Never shown, it has made no view.
     QVERIFY(!list->findChild<QListWidget *>());
 }
@@ -595,7 +596,7 @@ void TestWindow::pickByMouseShowsGroupAndEntry_data()
 {
     QTest::addColumn<int>("index");
     for (int i = 0; i < 7; ++i)
-        QTest::newRow(qPrintable(Status::codes[i].caption.toString())) << i;
+        QTest::newRow(qPrintable(toQString(Status::codes[i].caption))) << i;
 }
 
 void TestWindow::pickByMouseShowsGroupAndEntry()
@@ -622,7 +623,7 @@ void TestWindow::wholeButtonPicks_data()
         for (const char *where :
              {"top-left", "top-right", "bottom-left", "bottom-right", "right edge",
               "3 px inside the right edge", "caption", "round button"})
-            QTest::addRow("%s %s", qPrintable(Status::codes[i].caption.toString()), where)
+            QTest::addRow("%s %s", qPrintable(toQString(Status::codes[i].caption)), where)
                 << i << QString::fromLatin1(where);
 }
 
@@ -798,7 +799,7 @@ void TestWindow::fontHasEveryCharacterShown()
             shown += button->text();
     }
     for (const Status::StatusCategory &category : Status::categories)
-        shown += category.entry;
+        shown += toQString(category.entry);
 
     // Times New Roman, or where it is missing a metric-compatible stand-in by its own name.
     const QFont font = m_form->font();
@@ -990,9 +991,9 @@ void TestWindow::screenReaderSeesNamesAndRoles()
     for (int i = 0; i < 7; ++i) {
         const QAccessibleInterface *button = interface(option(i));
         QCOMPARE(button->role(), QAccessible::RadioButton);
-        QCOMPARE(button->text(QAccessible::Name), Status::codes[i].caption.toString());
+        QCOMPARE(button->text(QAccessible::Name), toQString(Status::codes[i].caption));
         QCOMPARE(button->text(QAccessible::Description),
-                 Status::categories[i].entry.trimmed().toString());
+                 toQString(Status::categories[i].entry).trimmed());
     }
     QCOMPARE(interface(option(3))->text(QAccessible::Description),
              QStringLiteral("Застрашен (EN/Endangered)"));

@@ -4,6 +4,7 @@
 #include "banner.h"
 
 #include "builtinimage.h"
+#include "qttables.h"
 
 #include <QPainter>
 #include <QPixmapCache>
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QSize naturalSize(191, 29);
+const QSize naturalSize = toQSize(bannerSize);
 
 QImage naturalImage()
 {

@@ -6,11 +6,6 @@
 
 #include <QApplication>
 
-#ifdef Q_OS_WASM
-#include "webaccessibility.h"
-#include "webpage.h"
-#endif
-
 int main(int argc, char *argv[])
 {
     choosePlatform();
@@ -19,22 +14,12 @@ int main(int argc, char *argv[])
     endPlatformStartGuard();
     // Wayland shells find the menu entry, its name and icon, through the window's app id.
     QApplication::setDesktopFileName(QStringLiteral("io.github.statuscodes.statuscodes"));
-#ifdef Q_OS_WASM
-    prepareWebPage();
-    activateAccessibility();
-#endif
     QApplication::setApplicationVersion(QStringLiteral(STATUSCODES_VERSION));
     installToolkitTranslation(app);
     // Qt's own parts (a text box's document, its context menu) take the window's font too, so
     // no other font is ever looked up or loaded.
     QApplication::setFont(StatusForm::designedFont());
     StatusForm form;
-#ifdef Q_OS_WASM
-    fitIntoWebPage(form);
-#endif
     form.show();
-#ifdef Q_OS_WASM
-    mirrorIntoPage(form);
-#endif
     return app.exec();
 }

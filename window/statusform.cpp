@@ -8,6 +8,7 @@
 #include "controltable.h"
 #include "listbox.h"
 #include "optionbutton.h"
+#include "qttables.h"
 #include "selection.h"
 #include "statustables.h"
 #include "textbox.h"
@@ -31,11 +32,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr QColor toColor(Status::Rgb rgb)
-{
-    return QColor(rgb.red, rgb.green, rgb.blue);
-}
 
 QString controlName(const ControlRow &row)
 {
@@ -98,7 +94,7 @@ StatusForm::StatusForm(QWidget *parent)
     setFont(designedFont());
 
     QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xFF));
+    background.setColor(QPalette::Window, toQColor(formBackground));
     setPalette(background);
     setAutoFillBackground(true);
 
@@ -115,9 +111,9 @@ StatusForm::StatusForm(QWidget *parent)
         QWidget *control = createControl(*row);
         control->setObjectName(controlName(*row));
         if (row->width == fitsImage)
-            control->move(pixelGeometry(*row).topLeft());
+            control->move(toQRect(pixelGeometry(*row)).topLeft());
         else
-            control->setGeometry(pixelGeometry(*row));
+            control->setGeometry(toQRect(pixelGeometry(*row)));
         control->setVisible(row->shown);
         controls[std::size_t(row - controlTable.begin())] = control;
     }
@@ -140,7 +136,7 @@ StatusForm::StatusForm(QWidget *parent)
 
     applyCaptionColours();
     fitCaptions();
-    setFixedSize(formPixelSize());
+    setFixedSize(toQSize(formPixelSize()));
     // From the start, so that a window that starts minimised, and is not painted, has it too.
     setWindowIcon(programIcon());
     setScreen(screenAtPointer());
@@ -162,7 +158,7 @@ QFont StatusForm::designedFont()
                 return candidate;
         return QStringLiteral("Times New Roman");
     }();
-    QFont font(family, 12);
+    QFont font(family, fontPoints);
     font.setStyleHint(QFont::Serif);
     return font;
 }
@@ -228,11 +224,10 @@ TextBox *StatusForm::createTextBox(int index)
     auto *box = new TextBox(this);
     box->setText(builtInText(contents[index]));
     if (index == 0) {
-        box->setAccessibleName(QStringLiteral("Текст"));
-        box->setAccessibleDescription(QStringLiteral(
-            "Текст за четене; след избор на код – групата и пълното име на категорията му"));
+        box->setAccessibleName(toQString(readingBoxName));
+        box->setAccessibleDescription(toQString(readingBoxDescription));
     } else {
-        box->setAccessibleName(QStringLiteral("Цитат"));
+        box->setAccessibleName(toQString(quotationBoxName));
     }
     return box;
 }
@@ -240,12 +235,12 @@ TextBox *StatusForm::createTextBox(int index)
 QLabel *StatusForm::createLabel(int index)
 {
     const QString caption =
-        index == 0 ? Status::heading.toString() : Status::groups[index - 1].caption.toString();
+        toQString(index == 0 ? Status::heading : Status::groups[index - 1].caption);
     auto *label = new QLabel(caption, this);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QPalette colours = label->palette();
-    colours.setColor(QPalette::Window, QColor(0xFF, 0xC0, 0x80));
+    colours.setColor(QPalette::Window, toQColor(labelBackground));
     label->setPalette(colours);
     label->setAutoFillBackground(true);
     return label;
@@ -254,24 +249,22 @@ QLabel *StatusForm::createLabel(int index)
 QLabel *StatusForm::createPictureBox()
 {
     auto *picture = new Banner(this);
-    picture->setAccessibleName(QStringLiteral("Скала на природозащитния статус"));
-    picture->setAccessibleDescription(
-        QStringLiteral("Седем кръга с кодовете EX, EW, CR, EN, VU, NT и LC, от изчезнал до "
-                       "незастрашен; кръгът EN е оцветен в оранжево."));
+    picture->setAccessibleName(toQString(bannerName));
+    picture->setAccessibleDescription(toQString(bannerDescription));
     return picture;
 }
 
 QRadioButton *StatusForm::createOptionButton(int index)
 {
     const Status::StatusCode &code = Status::codes[index];
-    auto *option = new OptionButton(code.caption.toString(), this);
+    auto *option = new OptionButton(toQString(code.caption), this);
     // A button paints its background with the Button role, not Window.
     QPalette colours = option->palette();
-    colours.setColor(QPalette::Button, toColor(code.colour));
+    colours.setColor(QPalette::Button, toQColor(code.colour));
     option->setPalette(colours);
     option->setAutoFillBackground(true);
-    option->setAccessibleName(code.caption.toString());
-    option->setAccessibleDescription(Status::categories[code.category].entry.trimmed().toString());
+    option->setAccessibleName(toQString(code.caption));
+    option->setAccessibleDescription(toQString(Status::categories[code.category].entry).trimmed());
     m_options->addButton(option, index);
     return option;
 }
@@ -280,7 +273,7 @@ ListBox *StatusForm::createListBox()
 {
     auto *list = new ListBox(this);
     for (const Status::StatusCategory &category : Status::categories)
-        list->addEntry(category.entry.toString());
+        list->addEntry(toQString(category.entry));
     return list;
 }
 
@@ -289,7 +282,7 @@ void StatusForm::pick(int index)
     // The handler builds the result in steps; the user sees, and a screen reader hears, the
     // result alone.
     m_text1[0]->holdDisplay();
-    Status::Option1_Click(*this, qint16(index));
+    Status::Option1_Click(*this, std::int16_t(index));
     m_text1[0]->releaseDisplay();
 }
 
@@ -344,22 +337,22 @@ bool StatusForm::event(QEvent *event)
     return QWidget::event(event);
 }
 
-QString StatusForm::resultText() const
+std::u16string StatusForm::resultText() const
 {
-    return m_text1[0]->text();
+    return toU16String(m_text1[0]->text());
 }
 
-void StatusForm::setResultText(const QString &text)
+void StatusForm::setResultText(std::u16string_view text)
 {
-    m_text1[0]->setText(text);
+    m_text1[0]->setText(toQString(text));
 }
 
-QString StatusForm::groupCaption(int label) const
+std::u16string StatusForm::groupCaption(int label) const
 {
-    return m_label1[label]->text();
+    return toU16String(m_label1[label]->text());
 }
 
-QString StatusForm::categoryEntry(int index) const
+std::u16string StatusForm::categoryEntry(int index) const
 {
-    return m_list1[0]->entry(index);
+    return toU16String(m_list1[0]->entry(index));
 }

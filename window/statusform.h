@@ -38,10 +38,10 @@ private:
     void placeCentred();
     void placeOnceFramed();
 
-    QString resultText() const override;
-    void setResultText(const QString &text) override;
-    QString groupCaption(int label) const override;
-    QString categoryEntry(int index) const override;
+    std::u16string resultText() const override;
+    void setResultText(std::u16string_view text) override;
+    std::u16string groupCaption(int label) const override;
+    std::u16string categoryEntry(int index) const override;
 
     QWidget *createControl(const ControlRow &row);
     TextBox *createTextBox(int index);

@@ -1,5 +1,5 @@
-# Shared by the Qt builds (windows.sh, web.sh): sourced, not run. A build takes the cache's lock
-# for its kind of Qt, builds and installs under a temporary name and renames the result once
+# Shared by the Qt builds (windows.sh): sourced, not run. A build takes the cache's lock for its
+# kind of Qt, builds and installs under a temporary name and renames the result once
 # complete, so that a second build waits and then takes the first one's Qt, a build that stops
 # half way leaves no folder that is taken for a Qt, and one killed outright (SIGKILL, the OOM
 # killer, a power cut) leaves a staging folder that the next build removes.

@@ -1,37 +1,34 @@
 #!/usr/bin/env bash
-# Builds the program for WebAssembly and writes build/web/, a folder that any static web server
-# serves as it is: the page, the program, its manifest, icons and service worker, and licences.
+# Builds the program for the browser with Debian's emscripten and writes build/web/, a folder
+# that any static web server serves as it is: the page, the program, its font and images, its
+# manifest, icons and service worker, and licences.
 #   packaging/web/build.sh [JOBS]
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 jobs=${1:-$(nproc)}
-cache=${STATUSCODES_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/statuscodes}
 build="$root/build/web-program"
 out="$root/build/web"
 
-qt=$("$here/../qt/web.sh" "$cache" "$jobs")
-mkdir -p "$root/build"
-export EMSDK="$qt/emsdk" NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
-
-# A tree configured with another Qt keeps that Qt's paths in its cache: it starts afresh.
-[ "$(cat "$build/qt-prefix" 2>/dev/null)" = "$qt" ] || rm -rf "$build"
+# Debian's emscripten finds its JavaScript tools' modules (acorn) in Debian's node folder, and
+# runs on Debian's Python.
+export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
 mkdir -p "$build"
-echo "$qt" >"$build/qt-prefix"
-"$qt/bin/qt-cmake" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-    -DBUILD_TESTING=OFF >"$build.configure.log" 2>&1 \
-    || { tail -n 40 "$build.configure.log" >&2; exit 1; }
-cmake --build "$build" --target statuscodes -j "$jobs"
+emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF \
+    >"$build.configure.log" 2>&1 || { tail -n 40 "$build.configure.log" >&2; exit 1; }
+cmake --build "$build" -j "$jobs"
 
-# The version, the window's caption and the program's title, as the program's build has them.
-. "$build/packaging/page.env"
+# The version, the window's caption, the program's title and the window's colour, as the
+# program's build has them.
+. "$build/web/page.env"
 description="Урок по биология: кодовете на природозащитния статус от Червения списък на IUCN"
 
 rm -rf "$out.new"
 mkdir -p "$out.new"
-cp "$build/window/statuscodes.js" "$build/window/statuscodes.wasm" "$build/window/qtloader.js" \
+cp "$build/web/statuscodes.js" "$build/web/statuscodes.wasm" "$build/web/statuscodes-serif.woff2" \
     "$out.new/"
+cp "$root/assets/banner.jpg" "$root/assets/banner@2x.jpg" "$here/offline.js" "$out.new/"
 cp "$root/assets/statusicon.ico" "$out.new/favicon.ico"
 cp "$root/assets/icons/statusicon-192.png" "$out.new/icon-192.png"
 cp "$root/assets/icons/statusicon-512.png" "$out.new/icon-512.png"
@@ -40,10 +37,12 @@ cp "$root/assets/web/StatuscodesSerif-LICENSE.txt" "$out.new/"
 
 fill() {
     sed -e "s|@CAPTION@|$caption|g" -e "s|@TITLE@|$title|g" -e "s|@DESCRIPTION@|$description|g" \
-        -e "s|@VERSION@|$version|g" -e "s|@WASM_BYTES@|$(stat -c %s "$out.new/statuscodes.wasm")|g" \
-        "$@"
+        -e "s|@VERSION@|$version|g" -e "s|@BACKGROUND@|$background|g" "$@"
 }
-fill "$here/index.html" >"$out.new/index.html"
+# The page in ASCII alone, every other character a character reference: a server that sends it
+# as another character set than UTF-8 changes none of its words.
+fill "$here/index.html" | perl -CS -pe 's/([^\x00-\x7F])/sprintf("&#x%X;", ord($1))/ge' \
+    >"$out.new/index.html"
 fill "$here/manifest.webmanifest" >"$out.new/manifest.webmanifest"
 # The worker caches every file of the folder, the page also under the folder's own address.
 files=$(cd "$out.new" && ls | sed 's/.*/"&"/' | paste -sd, -)

@@ -1,12 +1,13 @@
-// The window and its controls as designed: position and size in twips, and which are shown.
-// Twips are converted to Qt's logical pixels in one place; Qt's own device-pixel-ratio scaling
-// then serves high-density screens.
+// The window and its controls as designed: position and size in twips, which are shown, the
+// window's font, colours and banner, and what assistive technology is told of the controls
+// that have no caption. The desktop window and the web page are both built from it; twips
+// become pixels in one place, and each window scales those to its screen's density.
 #pragma once
 
-#include <QRect>
-#include <QSize>
+#include "statustables.h"
 
 #include <array>
+#include <string_view>
 
 enum class ControlKind { TextBox, Label, PictureBox, OptionButton, ListBox };
 
@@ -69,19 +70,52 @@ inline constexpr std::array<ControlId, 15> readingOrder { {
 } };
 // clang-format on
 
+// Times New Roman, 12 points, is the font of the window and of every control.
+inline constexpr int fontPoints = 12;
+
+inline constexpr Status::Rgb formBackground {0xC0, 0xC0, 0xFF};
+inline constexpr Status::Rgb labelBackground {0xFF, 0xC0, 0x80};
+
+// The banner in the picture box, in pixels, and the picture box's three-dimensional border.
+struct PixelSize
+{
+    int width;
+    int height;
+};
+inline constexpr PixelSize bannerSize {191, 29};
+inline constexpr int pictureBorder = 2;
+
+// Names and descriptions for the controls whose content says nothing to a screen reader.
+inline constexpr std::u16string_view readingBoxName = u"Текст";
+inline constexpr std::u16string_view readingBoxDescription =
+    u"Текст за четене; след избор на код – групата и пълното име на категорията му";
+inline constexpr std::u16string_view quotationBoxName = u"Цитат";
+inline constexpr std::u16string_view bannerName = u"Скала на природозащитния статус";
+inline constexpr std::u16string_view bannerDescription =
+    u"Седем кръга с кодовете EX, EW, CR, EN, VU, NT и LC, от изчезнал до незастрашен; кръгът "
+    u"EN е оцветен в оранжево.";
+
+struct PixelRect
+{
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
 constexpr int pixelsFromTwips(int twips)
 {
     constexpr int twipsPerPixel = 15;
     return twips / twipsPerPixel;
 }
 
-constexpr QRect pixelGeometry(const ControlRow &row)
+constexpr PixelRect pixelGeometry(const ControlRow &row)
 {
-    return QRect(pixelsFromTwips(row.left), pixelsFromTwips(row.top), pixelsFromTwips(row.width),
-                 pixelsFromTwips(row.height));
+    return {pixelsFromTwips(row.left), pixelsFromTwips(row.top), pixelsFromTwips(row.width),
+            pixelsFromTwips(row.height)};
 }
 
-constexpr QSize formPixelSize()
+constexpr PixelSize formPixelSize()
 {
-    return QSize(pixelsFromTwips(formWidth), pixelsFromTwips(formHeight));
+    return {pixelsFromTwips(formWidth), pixelsFromTwips(formHeight)};
 }
