@@ -10,9 +10,8 @@
 #include <emscripten/bind.h>
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
 #include <string>
+#include <utility>
 
 using emscripten::val;
 
@@ -35,22 +34,38 @@ val utf8Text(std::string_view text)
     return val(std::string(text));
 }
 
+// The C library's formatting would be the largest part of the program; these few numbers need
+// none of it.
+std::string decimal(int value)
+{
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), char('0' + value % 10));
+        value /= 10;
+    } while (value > 0);
+    return digits;
+}
+
 std::string controlId(ControlKind kind, int index)
 {
     static constexpr const char *arrayNames[] = {"Text1", "Label1", "Picture1", "Option1", "List1"};
     const std::string base = arrayNames[int(kind)];
-    return kind == ControlKind::PictureBox ? base : base + '_' + std::to_string(index);
+    return kind == ControlKind::PictureBox ? base : base + '_' + decimal(index);
 }
 
 std::string pixels(int value)
 {
-    return std::to_string(value) + "px";
+    return decimal(value) + "px";
 }
 
 std::string cssColour(Status::Rgb rgb)
 {
-    char colour[8];
-    std::snprintf(colour, sizeof colour, "#%02X%02X%02X", rgb.red, rgb.green, rgb.blue);
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    std::string colour = "#";
+    for (const std::uint8_t component : {rgb.red, rgb.green, rgb.blue}) {
+        colour += hexDigits[component >> 4];
+        colour += hexDigits[component & 0xF];
+    }
     return colour;
 }
 
@@ -96,8 +111,15 @@ StatusPage::StatusPage(val form)
     val style = m_form["style"];
     style.set("width", pixels(size.width));
     style.set("height", pixels(size.height));
+    // Centred in the page and on whole pixels, where the browser can round (else wherever
+    // centring puts it), and never off the page's top-left corner.
+    for (const auto &[side, length] : {std::pair("left", size.width), {"top", size.height}}) {
+        const std::string centred = "50% - " + decimal(length / 2) + (length % 2 ? ".5px" : "px");
+        style.set(side, "max(0px, calc(" + centred + "))");
+        style.set(side, "max(0px, round(" + centred + ", 1px))");
+    }
     style.set("background", cssColour(formBackground));
-    style.set("fontSize", std::to_string(fontPoints) + "pt");
+    style.set("fontSize", decimal(fontPoints) + "pt");
 
     // The page's order of elements is the tab order, the table's; screen readers take the
     // window's reading order from aria-owns, and the stacking follows it too.
@@ -116,7 +138,7 @@ StatusPage::StatusPage(val form)
         control.set("hidden", !row.shown);
         m_form.call<void>("append", control);
     }
-    m_announcement = createElement("p");
+    m_announcement = createElement("div");
     m_announcement.set("id", std::string("announcement"));
     m_announcement.call<void>("setAttribute", std::string("aria-live"), std::string("polite"));
     m_form.call<void>("append", m_announcement);
@@ -208,10 +230,10 @@ val StatusPage::createOptionButton(int index)
     val radio = createElement("input");
     radio.set("type", std::string("radio"));
     radio.set("name", std::string("Option1"));
-    radio.set("value", std::to_string(index));
+    radio.set("value", decimal(index));
     // The description is the category's entry, read from the list as the handler reads it.
     radio.call<void>("setAttribute", std::string("aria-describedby"),
-                     controlId(ControlKind::ListBox, 0) + "_" + std::to_string(code.category));
+                     controlId(ControlKind::ListBox, 0) + "_" + decimal(code.category));
     val caption = createElement("span");
     caption.set("textContent", text(code.caption));
     option.call<void>("append", radio, caption);
@@ -225,7 +247,7 @@ val StatusPage::createListBox()
     list.set("tabIndex", -1);
     for (std::size_t i = 0; i < Status::categories.size(); ++i) {
         val entry = createElement("option");
-        entry.set("id", controlId(ControlKind::ListBox, 0) + "_" + std::to_string(i));
+        entry.set("id", controlId(ControlKind::ListBox, 0) + "_" + decimal(int(i)));
         entry.set("textContent", text(Status::categories[i].entry));
         list.call<void>("append", entry);
     }
@@ -237,10 +259,9 @@ void StatusPage::optionChanged(const val &event)
     const val target = event["target"];
     if (target["name"].as<std::string>() != "Option1")
         return;
+    // The buttons' values are their indices, one digit each.
     const std::string value = target["value"].as<std::string>();
-    int index = -1;
-    std::from_chars(value.data(), value.data() + value.size(), index);
-    pick(index);
+    pick(value[0] - '0');
 }
 
 // The handler builds the result in steps, all within this one task: the page draws, and a

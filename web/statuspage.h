@@ -8,7 +8,7 @@
 //   label#Option1_0 to label#Option1_6, each an input[type=radio][name=Option1][value=INDEX]
 //     followed by a span with the caption,
 //   h2#Label1_1 to h2#Label1_3, select#List1_0 (hidden) with the eight category entries,
-//   p#announcement, the polite live region that speaks a pick's result.
+//   div#announcement, the polite live region that speaks a pick's result.
 // The main element's aria-owns puts them in the reading order of the desktop window.
 #pragma once
 

@@ -1,6 +1,7 @@
 // What every browser test of the web build shares: a static server of the folder on 127.0.0.1,
-// headless Chromium with WebGL, the program's page loaded until its first frame, and the pixels
-// of a screenshot.
+// headless Chromium, Firefox ESR on an X server of its own, the program's page loaded until its
+// window shows whole, and the pixels of a screenshot.
+import { spawn } from "node:child_process";
 import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -17,10 +18,29 @@ export const windowSize = { width: 461, height: 322 };
 export const background = [0xc0, 0xc0, 0xff];
 export const labelColour = [0xff, 0xc0, 0x80];
 
+// The controls' rectangles in the window, in CSS pixels, from the window's control table.
+export const controls = {
+    heading: { x: 64, y: 0, width: 305, height: 25 },
+    banner: { x: 120, y: 48, width: 195, height: 33 },
+    EX: { x: 8, y: 112, width: 57, height: 19 },
+    EW: { x: 8, y: 136, width: 57, height: 19 },
+    CR: { x: 160, y: 112, width: 49, height: 19 },
+    EN: { x: 160, y: 136, width: 49, height: 19 },
+    VU: { x: 160, y: 160, width: 49, height: 19 },
+    NT: { x: 296, y: 112, width: 49, height: 19 },
+    LC: { x: 296, y: 136, width: 49, height: 19 },
+    extinct: { x: 8, y: 88, width: 113, height: 25 },
+    threatened: { x: 160, y: 88, width: 113, height: 25 },
+    notThreatened: { x: 296, y: 88, width: 113, height: 25 },
+    box: { x: 8, y: 192, width: 449, height: 121 },
+};
+
 const types = {
     ".html": "text/html; charset=utf-8",
     ".js": "text/javascript; charset=utf-8",
     ".wasm": "application/wasm",
+    ".woff2": "font/woff2",
+    ".jpg": "image/jpeg",
     ".webmanifest": "application/manifest+json; charset=utf-8",
     ".png": "image/png",
     ".ico": "image/vnd.microsoft.icon",
@@ -47,7 +67,11 @@ function writable(response) {
 // came to. With `precompressed`, as a server set up to serve a file's .br or .gz copy does, to a
 // browser that accepts that encoding; `dir` serves another folder; `bytesPerSecond` makes all
 // responses share one link of that speed, as the pupils of a classroom share their school's.
-export async function serve({ precompressed = false, dir = webDir, bytesPerSecond = 0 } = {}) {
+// `alter(path, headers, body)`, where given, stands for a server that serves a file otherwise:
+// it returns the headers and body (or a promise of it) to send instead, or null for a file the
+// server does not have.
+export async function serve({ precompressed = false, dir = webDir, bytesPerSecond = 0,
+                              alter } = {}) {
     const requests = [];
     const bodies = [];
     let bytes = 0;
@@ -76,7 +100,7 @@ export async function serve({ precompressed = false, dir = webDir, bytesPerSecon
             return;
         }
         try {
-            const headers = { "Content-Type": types[extname(file)] ?? "application/octet-stream",
+            let headers = { "Content-Type": types[extname(file)] ?? "application/octet-stream",
                               "Cache-Control": "no-cache" };
             const accepted = request.headers["accept-encoding"] ?? "";
             let body = null;
@@ -93,6 +117,15 @@ export async function serve({ precompressed = false, dir = webDir, bytesPerSecon
             body ??= await readFile(file);
             const { size, mtimeMs } = await stat(sent);
             headers.ETag = `"${size}-${Math.round(mtimeMs)}"`;
+            if (alter) {
+                const altered = alter(path, headers, body);
+                if (!altered) {
+                    response.writeHead(404).end();
+                    return;
+                }
+                headers = altered.headers;
+                body = await altered.body;
+            }
             if (precompressed)
                 headers.Vary = "Accept-Encoding";
             if (request.headers["if-none-match"] === headers.ETag) {
@@ -119,10 +152,9 @@ export async function serve({ precompressed = false, dir = webDir, bytesPerSecon
     };
 }
 
-// Debian's Chromium gives a headless page WebGL only through SwiftShader; root has no sandbox.
+// Debian's Chromium, headless; root has no sandbox.
 export async function launch(extraArgs = []) {
-    const args = [...extraArgs, "--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
-                  "--no-first-run", "--no-default-browser-check", "--lang=bg",
+    const args = [...extraArgs, "--no-first-run", "--no-default-browser-check", "--lang=bg",
                   "--font-render-hinting=none"];
     if (process.getuid && process.getuid() === 0)
         args.push("--no-sandbox");
@@ -130,11 +162,42 @@ export async function launch(extraArgs = []) {
                               protocolTimeout: 60000 });
 }
 
-// Opens the page and waits until the window's background shows at its designed place. Console
-// errors, page errors and requests are collected for the tests that check them; a test's own
-// script runs in the page before the page's.
+// Debian's Firefox ESR, driven over WebDriver BiDi, in a window on an X server of its own, as a
+// desktop's Firefox shows the page. Closing the browser ends the server too.
+export async function launchFirefox() {
+    const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                       { stdio: ["ignore", "ignore", "ignore", "pipe"] });
+    try {
+        const display = await new Promise((resolve, reject) => {
+            xvfb.stdio[3].once("data", (data) => resolve(":" + String(data).trim()));
+            xvfb.once("exit", (code) => reject(new Error(`Xvfb ended with ${code} before it started`)));
+        });
+        const browser = await puppeteer.launch({
+            browser: "firefox", executablePath: "/usr/bin/firefox-esr", headless: false,
+            env: { ...process.env, DISPLAY: display }, protocolTimeout: 60000,
+            // The scroll bars of a classic desktop, which show without the pointer over them.
+            extraPrefsFirefox: { "intl.accept_languages": "bg", "widget.gtk.overlay-scrollbars.enabled": false },
+        });
+        const close = browser.close.bind(browser);
+        browser.close = async () => {
+            try {
+                await close();
+            } finally {
+                xvfb.kill();
+            }
+        };
+        return browser;
+    } catch (error) {
+        xvfb.kill();
+        throw error;
+    }
+}
+
+// Opens the page and waits until the window shows whole. Console errors, page errors and
+// requests are collected for the tests that check them; a test's own script runs in the page
+// before the page's.
 export async function openProgram(browser, origin, { deviceScaleFactor = 1, width = 800, height = 600,
-                                                     beforePage } = {}) {
+                                                     hasTouch = false, beforePage } = {}) {
     const page = await browser.newPage();
     if (beforePage)
         await page.evaluateOnNewDocument(beforePage);
@@ -145,22 +208,26 @@ export async function openProgram(browser, origin, { deviceScaleFactor = 1, widt
     });
     page.on("pageerror", (error) => seen.errors.push(String(error)));
     page.on("request", (request) => seen.requests.push(request.url()));
-    await page.setViewport({ width, height, deviceScaleFactor });
+    await page.setViewport({ width, height, deviceScaleFactor, hasTouch });
     await page.goto(origin + "/", { waitUntil: "load" });
     await waitForFirstFrame(page);
     return { page, seen };
 }
 
+// Until the window shows whole: the program has built it, its font has loaded and its banner
+// is decoded; then where the screenshot shows it.
 export async function waitForFirstFrame(page, timeout = 60000) {
-    const deadline = Date.now() + timeout;
-    for (;;) {
-        const found = await findWindow(page).catch(() => null);
-        if (found)
-            return found;
-        if (Date.now() > deadline)
-            throw new Error("the window's first frame did not show within " + timeout / 1000 + " s");
-        await new Promise((resolve) => setTimeout(resolve, 100));
-    }
+    await page.waitForFunction(() => {
+        const banner = document.getElementById("Picture1");
+        return banner && banner.complete && banner.naturalWidth > 0
+            && document.fonts.check('16px "Statuscodes Serif"');
+    }, { timeout, polling: 50 }).catch(() => {
+        throw new Error("the window did not show whole within " + timeout / 1000 + " s");
+    });
+    const found = await findWindow(page);
+    if (!found)
+        throw new Error("the window is built, but no screenshot shows it");
+    return found;
 }
 
 // The window's top-left corner in CSS pixels, found from the heading: the topmost row of its

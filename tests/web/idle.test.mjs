@@ -1,6 +1,6 @@
-// Once the window is drawn the page rests until something changes, also where the page has fewer
-// device pixels than CSS pixels (zoomed out): Qt asks the browser for an animation frame for each
-// paint, so the frames asked for count the paints.
+// Once the window is drawn the page rests until something changes, at every density from a page
+// zoomed out to a dense screen, and again a few seconds after a pick: no animation frame is asked
+// for, and no style or layout is worked out again.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { launch, openProgram, serve } from "./harness.mjs";
@@ -28,22 +28,34 @@ function countFrameRequests() {
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-for (const deviceScaleFactor of [0.8, 0.9, 1]) {
-    test(`at ${deviceScaleFactor} device pixels to the CSS pixel the page rests once drawn`, async (t) => {
+// What the page did in three seconds of nobody touching it.
+async function restingWork(page) {
+    const before = await page.metrics();
+    const frames = await page.evaluate(() => window.frameRequests);
+    await pause(3000);
+    const after = await page.metrics();
+    return {
+        frames: await page.evaluate(() => window.frameRequests) - frames,
+        layouts: after.LayoutCount - before.LayoutCount,
+        styles: after.RecalcStyleCount - before.RecalcStyleCount,
+    };
+}
+
+for (const deviceScaleFactor of [0.75, 1, 2]) {
+    test(`at ${deviceScaleFactor} device pixels to the CSS pixel the page rests once drawn, and after a pick`, async (t) => {
         const { page } = await openProgram(browser, server.origin,
                                            { deviceScaleFactor, beforePage: countFrameRequests });
         try {
             await pause(1000);
-            const before = await page.evaluate(() => window.frameRequests);
-            const busyBefore = (await page.metrics()).TaskDuration;
-            await pause(3000);
-            const frames = await page.evaluate(() => window.frameRequests) - before;
-            const busy = (await page.metrics()).TaskDuration - busyBefore;
-            t.diagnostic(`${frames} frames asked for, the main thread busy ${busy.toFixed(2)} s`);
-            // Nothing in the window moves by itself (the read-only text box shows no caret); a
-            // paint on every frame would ask for about 180 frames in these three seconds.
-            assert.ok(frames <= 2, `${frames} frames asked for in 3 s, the main thread ` +
-                                   `busy ${busy.toFixed(2)} s of them`);
+            const resting = await restingWork(page);
+            t.diagnostic(`at rest: ${JSON.stringify(resting)}`);
+            assert.deepEqual(resting, { frames: 0, layouts: 0, styles: 0 });
+            await page.$eval("#Option1_3 input", (radio) => radio.click());
+            // The announcement of the pick is taken back once spoken; then all rests again.
+            await pause(2000);
+            const picked = await restingWork(page);
+            t.diagnostic(`after a pick: ${JSON.stringify(picked)}`);
+            assert.deepEqual(picked, { frames: 0, layouts: 0, styles: 0 });
         } finally {
             await page.close();
         }

@@ -18,11 +18,14 @@ after(async () => {
     await server?.close();
 });
 
-test("the page loads the program with no console error", () => {
+test("the page loads the program, its font and its banner with no console error", () => {
     assert.deepEqual(seen.errors, []);
     const asked = seen.requests.map((url) => new URL(url).pathname);
-    for (const file of ["/", "/qtloader.js", "/statuscodes.js", "/statuscodes.wasm"])
+    for (const file of ["/", "/statuscodes.js", "/statuscodes.wasm", "/statuscodes-serif.woff2",
+                        "/banner.jpg", "/offline.js"])
         assert.ok(asked.includes(file), `the page did not ask for ${file}: ${asked.join(" ")}`);
+    // The program is asked for once, its preload taken up by the program's own request.
+    assert.equal(asked.filter((file) => file === "/statuscodes.wasm").length, 1, asked.join(" "));
 });
 
 test("no request goes to any origin but the page's own", () => {
@@ -47,6 +50,7 @@ test("the manifest names the app, its icons and its start", async () => {
     assert.ok(manifest.short_name.length > 0 && manifest.short_name.length <= 12, manifest.short_name);
     assert.equal(manifest.lang, "bg");
     assert.equal(manifest.display, "standalone");
+    assert.equal(manifest.background_color, "#C0C0FF");
     assert.equal(new URL(manifest.start_url, href).href, server.origin + "/");
     for (const size of [192, 512]) {
         const icon = manifest.icons.find((entry) => entry.sizes === `${size}x${size}`);

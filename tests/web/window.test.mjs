@@ -1,10 +1,10 @@
 // The window in the page: 461 by 322 CSS pixels, centred and centred again when the page is
-// resized, without a title bar of its own, in its designed colours at its designed points, and
-// the text box's context menu.
+// resized, in its designed colours at each control's rectangle, its captions and headings in
+// the window's font, and the text box scrolled to its first line.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { background, findWindow, grantClipboard, hex, labelColour, launch, openProgram,
-         pressControl, readClipboard, serve, windowSize } from "./harness.mjs";
+import { background, controls, findWindow, hex, labelColour, launch, openProgram, screenshot,
+         serve, windowSize } from "./harness.mjs";
 
 let server, browser, page;
 
@@ -27,63 +27,112 @@ async function expectCentred(width, height) {
                      { x: Math.round((width - windowSize.width) / 2),
                        y: Math.round((height - windowSize.height) / 2) },
                      `window at ${found.x},${found.y} in a ${width} x ${height} page`);
-    const canvas = await page.$eval("canvas", (element) => {
-        const box = element.getBoundingClientRect();
-        return { x: box.x, y: box.y, width: box.width, height: box.height };
-    });
-    assert.deepEqual(canvas, { x: found.x, y: found.y, ...windowSize });
-    return found;
+    const form = await page.$eval("#StatusForm", (element) => element.getBoundingClientRect().toJSON());
+    assert.deepEqual({ x: form.x, y: form.y, width: form.width, height: form.height },
+                     { x: found.x, y: found.y, ...windowSize });
 }
 
 test("the window is centred in the page, and again when the page is resized", async () => {
     await expectCentred(900, 700);
-    for (const [width, height] of [[1280, 800], [500, 400], [1024, 768]]) {
+    for (const [width, height] of [[1280, 800], [500, 400], [1024, 767]]) {
         await page.setViewport({ width, height });
-        // The page lays out again at once; Qt only follows once the browser has drawn.
-        await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
         await expectCentred(width, height);
     }
+    // A page smaller than the window keeps the window's top-left corner in it.
+    await page.setViewport({ width: 400, height: 300 });
+    assert.deepEqual(await page.$eval("#StatusForm", (element) => {
+        const { x, y } = element.getBoundingClientRect();
+        return { x, y };
+    }), { x: 0, y: 0 });
+    await page.setViewport({ width: 900, height: 700 });
 });
 
-test("the window shows its designed colours at its designed points", async () => {
+test("each control fills its rectangle with its colour, edge to edge", async () => {
     const { x, y, image } = await findWindow(page);
     const at = (px, py) => hex(image.at(x + px, y + py));
-    // The bare background, the labels, then each option button at its right end, clear of its
-    // round button and caption.
-    const points = [
-        [10, 60, background], [455, 180, background], [65, 1, labelColour], [297, 110, labelColour],
-        [10, 90, labelColour], [162, 90, labelColour],
-        [63, 121, [0xc0, 0, 0]], [63, 145, [0xff, 0, 0]], [207, 121, [0xc0, 0xc0, 0]],
-        [207, 145, [0xff, 0xff, 0]], [207, 169, [0xff, 0xff, 0x80]], [343, 121, [0, 0xc0, 0]],
-        [343, 145, [0x80, 0xff, 0x80]],
-    ];
-    for (const [px, py, colour] of points)
-        assert.equal(at(px, py), hex(colour), `at ${px},${py}`);
-    // No title bar of its own: the heading starts at the canvas's top edge.
-    const canvasTop = await page.$eval("canvas", (element) => element.getBoundingClientRect().top);
-    assert.equal(y, canvasTop);
+    const coloured = [["heading", labelColour], ["extinct", labelColour],
+                      ["threatened", labelColour], ["notThreatened", labelColour],
+                      ["EX", [0xc0, 0, 0]], ["EW", [0xff, 0, 0]], ["CR", [0xc0, 0xc0, 0]],
+                      ["EN", [0xff, 0xff, 0]], ["VU", [0xff, 0xff, 0x80]], ["NT", [0, 0xc0, 0]],
+                      ["LC", [0x80, 0xff, 0x80]]];
+    for (const [name, colour] of coloured) {
+        const rect = controls[name];
+        // The four corners and the right edge's middle, clear of captions and round buttons;
+        // the group headings' bottom row lies under their first button.
+        const bottom = name === "extinct" || name === "threatened" || name === "notThreatened"
+            ? rect.height - 2 : rect.height - 1;
+        for (const [px, py] of [[0, 0], [rect.width - 1, 0], [0, bottom], [rect.width - 1, bottom],
+                                [rect.width - 2, rect.height >> 1]])
+            assert.equal(at(rect.x + px, rect.y + py), hex(colour), `${name} at ${px},${py} of it`);
+        // Just outside it, the window's background.
+        if (name !== "heading")
+            assert.equal(at(rect.x + rect.width, rect.y + (rect.height >> 1)), hex(background),
+                         `right of ${name}`);
+    }
+    // The first button of each group lies over the bottom row of its heading.
+    for (const [heading, first, colour] of [["extinct", "EX", [0xc0, 0, 0]],
+                                            ["threatened", "CR", [0xc0, 0xc0, 0]],
+                                            ["notThreatened", "NT", [0, 0xc0, 0]]])
+        assert.equal(at(controls[first].x + 1, controls[heading].y + controls[heading].height - 1),
+                     hex(colour), `${first} over ${heading}`);
+    for (const [px, py] of [[2, 2], [455, 180], [458, 319], [100, 60], [100, 120]])
+        assert.equal(at(px, py), hex(background), `background at ${px},${py}`);
 });
 
-test("the window cannot be dragged inside the page", async () => {
-    const before = await findWindow(page);
-    await page.mouse.move(before.x + 200, before.y + 5);
-    await page.mouse.down();
-    await page.mouse.move(before.x + 260, before.y + 65, { steps: 5 });
-    await page.mouse.up();
-    const after = await findWindow(page);
-    assert.deepEqual({ x: after.x, y: after.y }, { x: before.x, y: before.y });
+test("the captions and headings are set in the window's font, and each fits its rectangle", async () => {
+    const texts = await page.$$eval("#StatusForm h1, #StatusForm h2, #StatusForm label > span",
+        (elements) => elements.map((element) => {
+            const range = document.createRange();
+            range.selectNodeContents(element);
+            const text = range.getBoundingClientRect();
+            const box = (element.closest("label") ?? element).getBoundingClientRect();
+            return { text: element.textContent, family: getComputedStyle(element).fontFamily,
+                     size: getComputedStyle(element).fontSize,
+                     fits: text.left >= box.left && text.right <= box.right
+                         && text.top >= box.top && text.bottom <= box.bottom };
+        }));
+    assert.equal(texts.length, 11);
+    for (const { text, family, size, fits } of texts) {
+        assert.match(family, /^"Statuscodes Serif"/, text);
+        assert.equal(size, "16px", text);
+        assert.ok(fits, `"${text}" reaches out of its rectangle`);
+    }
+    assert.ok(await page.evaluate(() => document.fonts.check('16px "Statuscodes Serif"',
+                                                             "Кодове природозащитен статут")));
 });
 
-test("the box's context menu stays open, and its select-all selects the reading text", async () => {
-    const { x, y } = await findWindow(page);
-    await grantClipboard(page, server.origin);
-    await page.mouse.click(x + 200, y + 230, { button: "right" });
-    // Copy is disabled with nothing selected; the next item is select-all. Without the menu,
-    // these keys would only move the caret.
-    await page.keyboard.press("ArrowDown");
-    await page.keyboard.press("Enter");
-    await pressControl(page, "KeyC");
-    const copied = await readClipboard(page);
-    assert.match(copied, /^Задача: да се създаде проект/);
-    assert.ok(copied.length > 3000, `only ${copied.length} characters copied`);
+test("the text box starts at its first line with its caret at the start, focused", async () => {
+    const box = await page.$eval("#Text1_0", (element) => ({
+        focused: document.activeElement === element, start: element.selectionStart,
+        end: element.selectionEnd, scrollTop: element.scrollTop,
+        scrolls: element.scrollHeight > element.clientHeight,
+        overflowY: getComputedStyle(element).overflowY, overflowX: getComputedStyle(element).overflowX,
+        readOnly: element.readOnly, first: element.value.split("\n")[0],
+    }));
+    assert.deepEqual(box, { focused: true, start: 0, end: 0, scrollTop: 0, scrolls: true,
+                            overflowY: "scroll", overflowX: "hidden", readOnly: true,
+                            first: "Задача: да се създаде проект, който свързва предметите биология и информатика." });
+    // The box's first line shows in its top left corner: dark text on its white ground.
+    const { x, y, width } = controls.box;
+    const origin = await findWindow(page);
+    const image = await screenshot(page, { x: origin.x + x, y: origin.y + y, width, height: 24 });
+    let dark = 0;
+    for (let py = 0; py < image.height; ++py)
+        for (let px = 0; px < 100; ++px)
+            dark += image.at(px, py).every((value) => value < 100) ? 1 : 0;
+    assert.ok(dark > 40, `only ${dark} dark pixels where the first line begins`);
+});
+
+test("the hidden text box and list are there for the handler, and never shown", async () => {
+    const hidden = await page.$$eval("#Text1_1, #List1_0", (elements) => elements.map((element) => ({
+        id: element.id, shown: element.getClientRects().length > 0, focusable: element.tabIndex >= 0,
+    })));
+    assert.deepEqual(hidden, [{ id: "Text1_1", shown: false, focusable: true },
+                              { id: "List1_0", shown: false, focusable: false }]);
+    // Entries as the handler reads them: with their trailing blanks, in the table's order.
+    const entries = await page.$$eval("#List1_0 option", (options) => options.map((o) => o.textContent));
+    assert.equal(entries.length, 8);
+    assert.equal(entries[3], "Застрашен (EN/Endangered) ");
+    assert.equal(entries[7], "Недостатъчно проучен (DD/Data Deficient)");
+    assert.match(await page.$eval("#Text1_1", (box) => box.value), /^Неприятното в това да си първият/);
 });
