@@ -72,3 +72,4 @@ cd "$dir"
 STATUSCODES_WEB_DIR=$web STATUSCODES_FLOOR_DIR=$floor STATUSCODES_RESULTS_DIR=$results \
     STATUSCODES_NATIVE="[\"$native/bench/firstframe\", \"statuscodes\", \"$native/window/statuscodes\"]" \
     node web.mjs "$runs"
+echo "load average after the run: $(cut -d ' ' -f 1-3 /proc/loadavg)"
