@@ -25,9 +25,9 @@ test_packages=(xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick
     x11-xserver-utils qt6-gtk-platformtheme at-spi2-core dbus-daemon python3-pyatspi
     valgrind strace pkgconf weston xwayland qt6-wayland
     lintian groff-base man-db mandoc diffoscope-minimal git)
-# The Windows packages: MinGW-w64, Debian's Qt source (dpkg-dev unpacks it), Ninja, wixl; their
-# tests run the program under Wine.
-windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev ninja-build zip unzip wixl msitools
+# The Windows packages: MinGW-w64, Debian's Qt source (dpkg-dev unpacks it), Ninja, wixl with
+# msitools and python3 for the MSI; their tests run the program under Wine.
+windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev ninja-build zip unzip wixl msitools python3
     wine wine64 icoutils binutils-mingw-w64-x86-64 qt6-translations-l10n)
 bench_packages=(libxcb1-dev xvfb openbox x11-utils dbus-daemon valgrind perl linux-perf binutils)
 # The web build (Debian's emscripten, with the node modules it runs on; fontTools and woff2 cut

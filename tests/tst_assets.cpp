@@ -54,6 +54,7 @@ private slots:
     void readingTextHasSixteenLinesJoinedByCrLf();
     void readingTextLinesFollowTheOutline_data();
     void readingTextLinesFollowTheOutline();
+    void readingTextCallsTheWildOneWay();
     void readingTextWritesEveryYearTheSameWay();
     void quotationIsExact();
     void bannerIsBaselineJfifJpeg();
@@ -91,9 +92,19 @@ void TestAssets::readingTextLinesFollowTheOutline_data()
 
     const QString examples = QStringLiteral("Примери:");
     QTest::newRow("assignment") << 1 << QString() << QStringList {"биология", "информатика"};
-    // The three categories that are not the union's are named as the project's own.
+    // The buttons of a group are shades of one colour, not one colour each.
+    QTest::newRow("buttons") << 2 << QString() << QStringList {"оттенъци на един цвят"};
+    // The line that introduces the categories: the older scale they follow, the later one the
+    // buttons follow, the three headings that are not the union's, and what a year in brackets
+    // is.
     QTest::newRow("classification")
-        << 4 << QString() << QStringList {"1994 г.", "„Безопасен“", "„Праисторически“", "„Фосил“"};
+        << 4 << QString()
+        << QStringList {"категориите на Червената книга от 1994 г.",
+                        "бутоните горе – на скалата на съюза от 2001 г.",
+                        "NT и LC са отделни категории",
+                        "няма „Нисък риск“",
+                        "„Безопасен“, „Праисторически“ и „Фосил“ не са категории на съюза",
+                        "Годината в скоби показва от коя оценка насам"};
     QTest::newRow("safe") << 6 << "Безопасен (БО):" << QStringList {examples};
     QTest::newRow("lower risk") << 7 << "Нисък риск (НР):"
                                 << QStringList {"Подкатегории:",
@@ -105,15 +116,24 @@ void TestAssets::readingTextLinesFollowTheOutline_data()
                                                 "НРзщ",
                                                 "НРмг",
                                                 "(НР)"};
-    QTest::newRow("vulnerable") << 8 << "Уязвим (УЯ):" << QStringList {examples};
-    QTest::newRow("endangered") << 9 << "Застрашен (ЗА):" << QStringList {examples};
-    QTest::newRow("critical") << 10
-                              << "Критичен или критично застрашен (КР):" << QStringList {examples};
+    // The common hippopotamus is vulnerable; the pygmy one is endangered.
+    QTest::newRow("vulnerable") << 8 << "Уязвим (УЯ):"
+                                << QStringList {"да изчезне в природата", examples,
+                                                "обикновен хипопотам"};
+    QTest::newRow("endangered") << 9 << "Застрашен (ЗА):"
+                                << QStringList {"да изчезне в природата", examples};
+    QTest::newRow("critical") << 10 << "Критичен или критично застрашен (КР):"
+                              << QStringList {"да изчезне в природата", examples};
     QTest::newRow("extinct in the wild")
         << 11 << "Изчезнал в природата (ИП):" << QStringList {examples};
-    QTest::newRow("extinct") << 12 << "Изчезнал (ИЗ):" << QStringList {"1500", examples};
+    // The union's definition, and the year from which it lists extinctions.
+    QTest::newRow("extinct")
+        << 12 << "Изчезнал (ИЗ):"
+        << QStringList {"няма основателно съмнение, че последният индивид от вида е умрял",
+                        "само видове, изчезнали след 1500 г.", examples};
     QTest::newRow("data deficient")
-        << 13 << "Недостатъчни данни (НД):" << QStringList {"DD", examples};
+        << 13 << "Недостатъчни данни (НД):"
+        << QStringList {"DD", "НД не е степен на застрашеност.", examples};
     QTest::newRow("prehistoric") << 14 << "Праисторически" << QStringList {"1500"};
     QTest::newRow("fossil") << 15 << "Фосил" << QStringList();
 }
@@ -135,6 +155,14 @@ void TestAssets::readingTextLinesFollowTheOutline()
     // The classification's line introduces the category lines.
     if (line == 4)
         QVERIFY2(shown.endsWith(u':'), qPrintable(shown.right(20)));
+}
+
+// The category lines say "in the wild" as the EW entry of the buttons' table does.
+void TestAssets::readingTextCallsTheWildOneWay()
+{
+    const QString reading = text(QStringLiteral("reading-text.txt"));
+    const qsizetype other = reading.indexOf(QStringLiteral("дивата природа"));
+    QVERIFY2(other < 0, qPrintable(reading.mid(other - 30, 60)));
 }
 
 void TestAssets::readingTextWritesEveryYearTheSameWay()

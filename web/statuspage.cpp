@@ -24,9 +24,9 @@ StatusPage *shownPage = nullptr;
 // the box alone.
 constexpr int announcementMilliseconds = 1500;
 
-val text(std::u16string_view text)
+val text(std::u16string_view value)
 {
-    return val(std::u16string(text));
+    return val(std::u16string(value));
 }
 
 val utf8Text(std::string_view text)

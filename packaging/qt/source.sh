@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fetches and unpacks Debian's source of the Qt that the host's Qt tools come from, for the
-# cross builds of Qt (Windows, WebAssembly). The machine's apt configuration stays untouched:
+# cross build of Qt for Windows. The machine's apt configuration stays untouched:
 # the deb-src entries are made from its own deb entries in a private sources list, with private
 # lists and cache folders. Prints the unpacked source folder.
 #   packaging/qt/source.sh CACHE_DIR

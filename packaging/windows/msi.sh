@@ -32,5 +32,12 @@ printf '\r\n\r\n1251\t_ForceCodepage\r\n' >"$work/_ForceCodepage.idt"
 msibuild "$output" -i "$work/_ForceCodepage.idt"
 msibuild "$output" \
     -q "UPDATE \`Property\` SET \`Value\` = '$product' WHERE \`Property\` = 'ProductName'" \
+    -q "UPDATE \`Property\` SET \`Value\` = '$(define Manufacturer)'
+        WHERE \`Property\` = 'Manufacturer'" \
     -q "UPDATE \`Shortcut\` SET \`Name\` = '$shortcut', \`Description\` = '$description'
-        WHERE \`Shortcut\` = 'StartMenuShortcut'"
+        WHERE \`Shortcut\` = 'StartMenuShortcut'" \
+    -q "UPDATE \`LaunchCondition\` SET \`Description\` = '$(define DowngradeErrorMessage)'
+        WHERE \`Condition\` = 'NOT WIX_DOWNGRADE_DETECTED'"
+# It declares the summary's code page (1251, from the template) but stores its texts, the
+# subject, author and comments, as UTF-8: they are written again in that code page.
+python3 "$here/msisummary.py" "$output"

@@ -129,10 +129,10 @@ test("a mouse pick of LC, at its button's right part, shows in the tree", async 
 });
 
 test("each pick is announced once, with its result, and the region empties once it has spoken", async () => {
-    await pause(2000);
+    await page.waitForFunction(() => document.querySelector("[aria-live=polite]").textContent === "",
+                               { timeout: 10000 });
     const announced = await page.evaluate(() => window.announced);
     assert.deepEqual(announced.filter((text) => text !== ""), [enResult, lcResult]);
-    assert.equal(await page.$eval("[aria-live=polite]", (region) => region.textContent), "");
     // Reading on through the page then meets the result once: in the box.
     const { nodes } = await cdp.send("Accessibility.getFullAXTree");
     const meetings = nodes.filter((node) => !node.ignored && node.role?.value === "StaticText"

@@ -52,7 +52,9 @@ for (const deviceScaleFactor of [0.75, 1, 2]) {
             assert.deepEqual(resting, { frames: 0, layouts: 0, styles: 0 });
             await page.$eval("#Option1_3 input", (radio) => radio.click());
             // The announcement of the pick is taken back once spoken; then all rests again.
-            await pause(2000);
+            await page.waitForFunction(() => document.getElementById("announcement").textContent === "",
+                                       { timeout: 10000 });
+            await pause(500);
             const picked = await restingWork(page);
             t.diagnostic(`after a pick: ${JSON.stringify(picked)}`);
             assert.deepEqual(picked, { frames: 0, layouts: 0, styles: 0 });

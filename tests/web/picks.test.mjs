@@ -70,9 +70,10 @@ test("a tap on a button picks it on a touch screen", async () => {
     const { page: touch } = await openProgram(browser, server.origin, { hasTouch: true });
     const origin = await findWindow(touch);
     await touch.touchscreen.tap(origin.x + controls.LC.x + 40, origin.y + controls.LC.y + 10);
-    assert.equal(normalised(await touch.$eval("#Text1_0", (box) => box.value)),
-                 lines(" Незастрашен", "Незастрашен (LC/Least Concern) "));
     assert.equal(await touch.$eval("#Option1_6 input", (radio) => radio.checked), true);
+    assert.equal(normalised(await copiedText(touch, server.origin,
+                                             { x: origin.x + 200, y: origin.y + 230 })),
+                 lines(" Незастрашен", "Незастрашен (LC/Least Concern) "));
     await touch.close();
 });
 

@@ -9,17 +9,33 @@ package=$(realpath "$1")
 zip=$(realpath "$2")
 version=$3
 . "$(dirname "${BASH_SOURCE[0]}")/winesession.sh"
-name="Кодове природозащитен статут"
+name="Кодове на природозащитния статус"
+publisher="Разработчиците на „$name“"
 
 # The names as Windows Installer reads them from the database's tables.
 property=$(msiinfo export "$package" Property | tr -d '\r')
 check "the product is named in Bulgarian" grep -qxF "ProductName	$name" <<<"$property"
+check "the publisher is named in Bulgarian" grep -qxF "Manufacturer	$publisher" <<<"$property"
 check "the product's version is $version" grep -qxF "ProductVersion	$version" <<<"$property"
 check "a per-machine install" grep -qxF "ALLUSERS	1" <<<"$property"
 check "the upgrade code is the program's own" \
     grep -qxF "UpgradeCode	{08D4A9D8-2DF5-4946-A4BF-8EDEEC1B0A2E}" <<<"$property"
 check "the shortcut is named in Bulgarian" \
     grep -qF "	ProgramMenuFolder	STATUSCD|$name	" <<<"$(msiinfo export "$package" Shortcut)"
+check "the message that stops an install over a newer version is in Bulgarian" \
+    grep -qxF "NOT WIX_DOWNGRADE_DETECTED	Вече е инсталирана по-нова версия на програмата." \
+    <<<"$(msiinfo export "$package" LaunchCondition | tr -d '\r')"
+# The summary, which Explorer shows as the file's details, declares its code page; msiinfo gives
+# its texts as they are stored, which are then those of code page 1251.
+summary=$(msiinfo suminfo "$package" | iconv -f CP1251 -t UTF-8)
+echo "$summary" | grep -E '^(Subject|Author|Comments):'
+check "the summary's subject is the name and version, in code page 1251" \
+    grep -qxF "Subject: $name $version" <<<"$summary"
+check "the summary's author is the publisher, in code page 1251" \
+    grep -qxF "Author: $publisher" <<<"$summary"
+check "the summary's comments are in Bulgarian, in code page 1251" grep -qxF \
+    "Comments: Урок по биология за кодовете на природозащитния статус от Червения списък на IUCN" \
+    <<<"$summary"
 
 start_display
 start_wine
@@ -64,8 +80,8 @@ entry=$(registry_block 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall
 echo "$entry" | grep -E '^\[|"(DisplayName|DisplayVersion|Publisher)"'
 check "the Add/Remove Programs entry has the Bulgarian name" test -n "$entry"
 check "the entry has version $version" grep -qxF "\"DisplayVersion\"=\"$version\"" <<<"$entry"
-check "the entry names the publisher" \
-    grep -qxF '"Publisher"="The Status Codes developers"' <<<"$entry"
+check "the entry names the publisher in Bulgarian" \
+    grep -qxF "\"Publisher\"=\"$publisher\"" <<<"$entry"
 product=$(registry_block 'HKLM\Software\Classes\Installer\Products' "\"ProductName\"=\"$name\"")
 echo "$product" | grep -E '"ProductIcon"'
 check "the entry has the program's icon" \
@@ -86,7 +102,7 @@ left_behind=$(comm -13 "$work/before-install" "$work/after-removal" \
     | grep -vxF ./drive_c/windows/Installer || true)
 check "the removal leaves no file, folder or shortcut behind" test -z "$left_behind"
 [ -z "$left_behind" ] || echo "$left_behind" | sed 's/^/  left: /'
-remaining=$("${wine[@]}" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s \
-    2>/dev/null | grep -F 'The Status Codes developers' || true)
+remaining=$(registry_block 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
+    "\"DisplayName\"=\"$name\"")
 check "the Add/Remove Programs entry is gone" test -z "$remaining"
 finish
