@@ -96,8 +96,9 @@ function nativeStart() {
 }
 
 async function saveFrames(name, frame) {
-    const lines = frame.shots.map((shot, i) => `${i}\t${shot.ms.toFixed(1)} ms, captured at ` +
-        `${shot.capturedMs.toFixed(1)} ms${i === frame.index ? "\tthe first frame" : ""}`);
+    const lines = frame.shots.map((shot, i) => `${i}\t${shot.ms.toFixed(1)} ms (expected display ` +
+        `${shot.expectedMs.toFixed(1)} ms, captured ${shot.capturedMs.toFixed(1)} ms)` +
+        `${i === frame.index ? "\tthe first frame" : ""}`);
     await writeFile(join(results, `${name}.txt`), lines.join("\n") + "\n");
     for (const [i, shot] of frame.shots.entries())
         await writeFile(join(results, `${name}-${i}.jpg`), Buffer.from(shot.snapshot, "base64"));
@@ -131,7 +132,7 @@ for (let round = 0; round <= runs; ++round) {
         continue;
     for (const which of ["program", "floor"])
         for (const kind of ["first", "returning"])
-            lags.push(row[which][kind].capturedMs - row[which][kind].ms);
+            lags.push(row[which][kind].capturedMs - row[which][kind].expectedMs);
     if (row.program.first.shots.at(-1).snapshot === row.floor.first.shots.at(-1).snapshot)
         ++samePicture;
     if (native)
@@ -160,7 +161,7 @@ if (native)
         console.log(`program against native, ${kind} visit (per-run ratios): ` +
                     summary(ratios(measured.program[kind], measured.native), "x", 2));
 console.log(`the settled page and the settled floor were the same picture in ${samePicture} of ${runs} rounds`);
-console.log(`a first frame's screenshot came ${summary(lags)} after the time of its drawing`);
+console.log(`a first frame's screenshot came ${summary(lags)} after its drawing's expected display time`);
 for (const note of notes)
     console.log(`note: ${note}`);
 console.log(`every run: ${join(results, "firstframes.csv")}; the last round's frames: ` +

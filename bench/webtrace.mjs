@@ -32,14 +32,16 @@ export function firstFrame(events, url, { restMs = 500 } = {}) {
         throw new Error(`the trace of ${url} holds ${marks.length} marks of its end, not one`);
     const end = at(marks[0]);
     // Chromium asks for a screenshot at the first drawing of the screen after each frame of the
-    // page; the event carries the time the compositor expected that drawing to be shown (the
+    // page. The event carries the time the compositor expected that drawing to be shown (the
     // frame's start and one display interval: about the end of the drawing), and comes itself
-    // once the picture has been copied and encoded.
+    // once the picture has been copied and encoded, which on a busy machine is later. A frame's
+    // time is the sooner of the two: the picture was on the screen by then.
     const shots = events.filter((event) => event.name === "Screenshot" && event.args?.snapshot)
                         .sort((a, b) => a.ts - b.ts)
                         .map((event) => ({ snapshot: event.args.snapshot,
-                                           ms: event.args.expected_display_time / 1000 - navigation,
+                                           expectedMs: event.args.expected_display_time / 1000 - navigation,
                                            capturedMs: at(event) - navigation }))
+                        .map((shot) => ({ ...shot, ms: Math.min(shot.expectedMs, shot.capturedMs) }))
                         .filter((shot) => shot.ms >= 0);
     if (!shots.length)
         throw new Error(`no screenshot in the trace of ${url}`);
@@ -51,7 +53,8 @@ export function firstFrame(events, url, { restMs = 500 } = {}) {
     if (restedMs < restMs)
         throw new Error(`${url} was not at rest: a frame came ${restedMs.toFixed(0)} ms before ` +
                         "the trace ended");
-    return { ms: shots[index].ms, capturedMs: shots[index].capturedMs, index, shots,
+    return { ms: shots[index].ms, expectedMs: shots[index].expectedMs, capturedMs: shots[index].capturedMs,
+             index, shots,
              earlierEqual: shots.slice(0, index).some((shot) => shot.snapshot === settled.snapshot) };
 }
 
