@@ -82,6 +82,23 @@ for (const [what, serverFault, beforePage, id, words] of [
     });
 }
 
+test("where the banner is missing, the window shows all the same, and the page names the file under it", async () => {
+    const { page, context, started } = await visit(missing("banner.jpg"));
+    try {
+        const word = await awaitedWord(page, started);
+        assert.equal(word.id, "missing", word.text);
+        assert.match(word.text, /^Файлът banner\.jpg не можа да се зареди\. Проверете връзката/);
+        assert.ok(word.seconds < 15, `said after ${word.seconds} s`);
+        await page.waitForFunction(() => document.getElementById("Text1_0"));
+        const [form, message] = await page.$$eval("#StatusForm, #message", (elements) =>
+            elements.map((element) => element.getBoundingClientRect().toJSON()));
+        assert.ok(message.top >= form.bottom, `the word at ${message.top}, the window's bottom at ${form.bottom}`);
+        assert.equal(await page.evaluate(() => document.activeElement.id), "Text1_0");
+    } finally {
+        await context.close();
+    }
+});
+
 test("where the program is slow to arrive, the page says which file it awaits at 15 s, and starts once it has it", async () => {
     const { page, context, started } = await visit((path, headers, body) => {
         if (path !== "/statuscodes.wasm")
