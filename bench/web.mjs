@@ -66,6 +66,14 @@ async function newTab(context) {
     return { page, session };
 }
 
+// The page's service worker, where it has one, once it is ready: it has kept the page's files.
+async function workerReady(page) {
+    await page.evaluate(async () => {
+        if (await navigator.serviceWorker?.getRegistration())
+            await navigator.serviceWorker.ready;
+    });
+}
+
 // A first visit and a returning one of a page, in a browser context of their own: the page in a
 // new tab, closed, then opened again in another. Between the visits the page's service worker,
 // where it has one, is given time to be ready, as it would be by the next time a pupil comes.
@@ -76,10 +84,7 @@ async function visits(which) {
     for (const kind of ["first", "returning"]) {
         const { page, session } = await newTab(context);
         result[kind] = firstFrame(await tracedVisit(session, page, url, traceCategories), url);
-        await page.evaluate(async () => {
-            if (await navigator.serviceWorker?.getRegistration())
-                await navigator.serviceWorker.ready;
-        });
+        await workerReady(page);
         await page.close();
     }
     await context.close();
@@ -154,11 +159,11 @@ for (const which of ["program", "floor"])
         console.log(`${which}, ${kind} visit, navigation to first frame: ${summary(measured[which][kind])}`);
 const ratios = (a, b) => a.map((value, i) => value / b[i]);
 for (const kind of ["first", "returning"])
-    console.log(`program against floor, ${kind} visit (per-run ratios): ` +
+    console.log(`program against floor, ${kind} visit (per-round ratios): ` +
                 summary(ratios(measured.program[kind], measured.floor[kind]), "x", 2));
 if (native)
     for (const kind of ["first", "returning"])
-        console.log(`program against native, ${kind} visit (per-run ratios): ` +
+        console.log(`program against native, ${kind} visit (per-round ratios): ` +
                     summary(ratios(measured.program[kind], measured.native), "x", 2));
 console.log(`the settled page and the settled floor were the same picture in ${samePicture} of ${runs} rounds`);
 console.log(`a first frame's screenshot came ${summary(lags)} after its drawing's expected display time`);
@@ -180,10 +185,7 @@ for (let round = 0; round <= schoolRuns; ++round) {
         const { page, session } = await newTab(context);
         const url = link.origin + "/";
         const frame = firstFrame(await tracedVisit(session, page, url, traceCategories), url);
-        await page.evaluate(async () => {
-            if (await navigator.serviceWorker?.getRegistration())
-                await navigator.serviceWorker.ready;
-        });
+        await workerReady(page);
         if (round > 0) {
             school[which].starts.push(frame.ms);
             school[which].bytes.push(link.bytes());
