@@ -105,20 +105,30 @@
         });
     }
 
-    navigator.serviceWorker.register("service-worker.js").then((registration) => {
-        const serving = navigator.serviceWorker.controller;
-        if (registration.waiting && serving) {
-            Promise.all([ask(registration.waiting, "build?"), ask(serving, "build?")])
-                .then(([waiting, served]) => {
-                    if (waiting !== served)
-                        say(texts.updated);
-                });
-        }
-        watch(registration, registration.installing);
-        registration.addEventListener("updatefound",
-                                      () => watch(registration, registration.installing));
-        // Each load asks whether the folder holds a new build; with no network, it stays as it is.
-        if (registration.active)
-            registration.update().catch(() => {});
-    }, () => say(texts.noCopy));
+    // The worker downloads every file of the folder when it installs: registered once the page
+    // and the program's files have loaded, it leaves the network and the cores of a slow
+    // Chromebook to the window's own start.
+    function register() {
+        navigator.serviceWorker.register("service-worker.js").then((registration) => {
+            const serving = navigator.serviceWorker.controller;
+            if (registration.waiting && serving) {
+                Promise.all([ask(registration.waiting, "build?"), ask(serving, "build?")])
+                    .then(([waiting, served]) => {
+                        if (waiting !== served)
+                            say(texts.updated);
+                    });
+            }
+            watch(registration, registration.installing);
+            registration.addEventListener("updatefound",
+                                          () => watch(registration, registration.installing));
+            // Each load asks whether the folder holds a new build; with no network, it stays as
+            // it is.
+            if (registration.active)
+                registration.update().catch(() => {});
+        }, () => say(texts.noCopy));
+    }
+    if (document.readyState === "complete")
+        register();
+    else
+        window.addEventListener("load", register, { once: true });
 })();

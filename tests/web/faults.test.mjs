@@ -30,11 +30,9 @@ async function visit(serverFault, beforePage) {
     const page = await context.newPage();
     if (beforePage)
         await page.evaluateOnNewDocument(beforePage);
-    const asked = [];
-    page.on("request", (request) => asked.push(new URL(request.url()).pathname));
     const started = Date.now();
     await page.goto(server.origin + "/", { waitUntil: "domcontentloaded" });
-    return { page, context, asked, started };
+    return { page, context, started };
 }
 
 // The page's word once it is other than the loading one, and how long after the visit began.
@@ -64,7 +62,7 @@ for (const [what, serverFault, beforePage, id, words] of [
      /^Този браузър не може да изпълнява WebAssembly/],
 ]) {
     test(`where ${what}, the page says so in Bulgarian`, async () => {
-        const { page, context, asked, started } = await visit(serverFault, beforePage);
+        const { page, context, started } = await visit(serverFault, beforePage);
         try {
             const word = await awaitedWord(page, started);
             assert.equal(word.id, id, word.text);
@@ -74,8 +72,9 @@ for (const [what, serverFault, beforePage, id, words] of [
             assert.equal(await page.$eval("#StatusForm", (form) => form.children.length), 0);
             assert.ok(await page.evaluate(() => document.activeElement === document.body));
             assert.equal(await page.$eval("#message", (message) => message.getAttribute("role")), "status");
+            // The page fetches the program's files early, but runs none it cannot start.
             if (id === "no-webassembly")
-                assert.ok(!asked.includes("/statuscodes.js"), asked.join(" "));
+                assert.equal(await page.$('script[src="statuscodes.js"]'), null);
         } finally {
             await context.close();
         }
