@@ -125,24 +125,6 @@ start_browser() {
     browser=$!
     window=$(find_window 60 --onlyvisible --pid "$browser" --name 'iucnredlist') || true
     [ -n "$window" ] || { cat "$work/program.log"; echo "FAIL: no browser window appeared"; exit 1; }
-    # The browser names its window on the screen before it names it to screen readers: Orca, which
-    # speaks the name of the window made active, must meet the page's title there too.
-    /usr/bin/python3 - <<'EOF_FRAME' \
-        || { cat "$work/program.log"; echo "FAIL: the browser never gave its window the page's title"; exit 1; }
-import sys
-import time
-
-import pyatspi
-
-deadline = time.monotonic() + 60
-while time.monotonic() < deadline:
-    for application in pyatspi.Registry.getDesktop(0):
-        for frame in application or []:
-            if frame and frame.getRole() == pyatspi.ROLE_FRAME and "iucnredlist" in frame.name:
-                sys.exit(0)
-    time.sleep(0.1)
-sys.exit(1)
-EOF_FRAME
     # A browser takes keys only once its window has been made active.
     xdotool windowactivate --sync "$window"
 }

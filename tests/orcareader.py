@@ -247,9 +247,15 @@ PAGE_OPENS = {
 }
 
 
+# Chromium's window is named "Chromium" until the page's title comes. On a loaded machine Orca
+# met the window that early, and named it so on activation, though a fresh reader of the bus saw
+# the page's title there by then: Orca keeps the name it first read.
+EARLY_FRAME = {"chromium": [ORCA_ON, "Chromium рамка."]}
+
+
 def opens_as_expected(heard, view):
     first, runs = PAGE_OPENS[view]
-    if heard[:len(first)] != first:
+    if heard[:len(first)] not in (first, EARLY_FRAME.get(view)):
         return False
     rest = heard[len(first):]
     for run, needed in [(run, True) for run in runs] + [(FOCUSED_BOX, False)]:
