@@ -176,10 +176,9 @@ check "and removes the killed build's staging folder" \
 # The Windows program configured against one Qt, then against another: it is built against the
 # second, whose DLLs it is packed with.
 for qt in first second; do
-    mkdir -p "$work/$qt-qt"/{bin,plugins/platforms,plugins/styles,plugins/imageformats,licences/3rdparty}
+    mkdir -p "$work/$qt-qt"/{bin,plugins/platforms,plugins/styles,licences/3rdparty}
     touch "$work/$qt-qt"/bin/Qt6{Core,Gui,Widgets}.dll "$work/$qt-qt/plugins/platforms/qwindows.dll" \
         "$work/$qt-qt/plugins/styles/qwindowsvistastyle.dll" \
-        "$work/$qt-qt"/plugins/imageformats/{qjpeg,qico}.dll \
         "$work/$qt-qt"/licences/{LGPL-3.0-only,GPL-3.0-only}.txt "$work/$qt-qt/licences/3rdparty/zlib"
     "$root/packaging/windows/package.sh" "$work/$qt-qt" "$work/windows" >"$work/package.log" 2>&1 \
         || { cat "$work/package.log"; echo "FAIL: packaging against the $qt Qt"; exit 1; }
