@@ -52,6 +52,35 @@ QString builtIn(const QString &name)
     return QString::fromUtf8(file.readAll());
 }
 
+// A control as tests/designed-rectangles.txt states it.
+struct DesignedControl
+{
+    QString name;
+    QRect twips;
+    bool shown;
+};
+
+QList<DesignedControl> designedControls()
+{
+    QFile file(QStringLiteral(STATUSCODES_DESIGNED_RECTANGLES));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    QList<DesignedControl> controls;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
+        if (fields.size() != 6)
+            qFatal("not a row of name, left, top, width, height and shown: %s", qPrintable(line));
+        controls.append(
+            {fields[0],
+             QRect(fields[1].toInt(), fields[2].toInt(), fields[3].toInt(), fields[4].toInt()),
+             fields[5] == QLatin1String("yes")});
+    }
+    return controls;
+}
+
 QString colourName(QRgb rgb)
 {
     return QColor(rgb).name();
@@ -213,21 +242,10 @@ void TestWindow::runsAtTheScreenDensityAskedFor()
 void TestWindow::controlsSitWhereDesigned_data()
 {
     QTest::addColumn<QRect>("twips");
-    QTest::newRow("Text1(0)") << QRect(120, 2880, 6735, 1815);
-    QTest::newRow("Text1(1)") << QRect(600, 3240, 6735, 1815);
-    QTest::newRow("Label1(0)") << QRect(960, 0, 4575, 375);
-    QTest::newRow("Picture1") << QRect(1800, 720, 2925, 495);
-    QTest::newRow("Option1(0)") << QRect(120, 1680, 855, 285);
-    QTest::newRow("Option1(1)") << QRect(120, 2040, 855, 285);
-    QTest::newRow("Option1(2)") << QRect(2400, 1680, 735, 285);
-    QTest::newRow("Option1(3)") << QRect(2400, 2040, 735, 285);
-    QTest::newRow("Option1(4)") << QRect(2400, 2400, 735, 285);
-    QTest::newRow("Option1(5)") << QRect(4440, 1680, 735, 285);
-    QTest::newRow("Option1(6)") << QRect(4440, 2040, 735, 285);
-    QTest::newRow("Label1(1)") << QRect(120, 1320, 1695, 375);
-    QTest::newRow("Label1(2)") << QRect(2400, 1320, 1695, 375);
-    QTest::newRow("Label1(3)") << QRect(4440, 1320, 1695, 375);
-    QTest::newRow("List1(0)") << QRect(5520, 1920, 1215, 630);
+    const QList<DesignedControl> controls = designedControls();
+    QCOMPARE(controls.size(), 15);
+    for (const DesignedControl &designed : controls)
+        QTest::newRow(qPrintable(designed.name)) << designed.twips;
 }
 
 void TestWindow::controlsSitWhereDesigned()
@@ -241,12 +259,15 @@ void TestWindow::controlsSitWhereDesigned()
 
 void TestWindow::onlyDesignedControlsAreShown()
 {
-    const QStringList hidden = {QStringLiteral("Text1(1)"), QStringLiteral("List1(0)")};
     const auto children = m_form->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(children.size(), 15);
-    for (const QWidget *child : children)
-        QVERIFY2(child->isVisible() != hidden.contains(child->objectName()),
-                 qPrintable(child->objectName()));
+    for (const DesignedControl &designed : designedControls()) {
+        const QWidget *widget = control<QWidget>(designed.name);
+        QVERIFY2(widget->isVisible() == designed.shown,
+                 qPrintable(designed.name
+                            + (widget->isVisible() ? QLatin1String(" is shown")
+                                                   : QLatin1String(" is hidden"))));
+    }
 }
 
 void TestWindow::hiddenListHoldsCategoriesInOrder()

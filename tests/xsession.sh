@@ -188,12 +188,29 @@ colour_at() { # image, x, y, expected RRGGBB
     [ "${seen:0:6}" = "$4" ] || { echo "  at $2,$3: $seen, expected $4"; return 1; }
 }
 
+# The option buttons, EX to LC: left, top and width in the client area, in pixels of the
+# designed twips, and their colour.
+option_colours=(C00000 FF0000 C0C000 FFFF00 FFFF80 00C000 80FF80)
+read_option_buttons() {
+    local name left top width _ index
+    while read -r name left top width _; do
+        case $name in
+        Option1\(*\))
+            index=${name#Option1(}
+            index=${index%)}
+            option_buttons[index]="$((left / 15)) $((top / 15)) $((width / 15))"
+            option_buttons[index]+=" ${option_colours[index]}"
+            ;;
+        esac
+    done <"$1"
+    [ "${#option_buttons[@]}" -eq 7 ] || { echo "FAIL: $1 holds no 7 option buttons"; exit 1; }
+}
+option_buttons=()
+read_option_buttons "$(dirname "${BASH_SOURCE[0]}")/designed-rectangles.txt"
+
 # check_designed_colours NAME: the designed colours at their points on screenshot NAME: the
 # window's background, the heading, a group label, and each option button at its right end
 # (clear of its round button and caption).
-# The option buttons, EX to LC: left, top and width in the client area, and their colour.
-option_buttons=("8 112 57 C00000" "8 136 57 FF0000" "160 112 49 C0C000" "160 136 49 FFFF00"
-    "160 160 49 FFFF80" "296 112 49 00C000" "296 136 49 80FF80")
 check_designed_colours() {
     local row x y w colour
     check "window background is C0C0FF" colour_at "$1" 10 60 C0C0FF
