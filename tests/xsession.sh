@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the scripts that run the real program on a real X server: sourced, not run.
 # Gives a scratch folder ($work), check and fail helpers that count failures, an Xvfb server
 # with openbox on a free display, starting the program and closing it as the window manager does.
@@ -10,10 +11,10 @@ xserver=
 session_bus=
 
 cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    [ -n "$session_bus" ] && kill "$session_bus" 2>/dev/null || true
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-    [ -n "$xserver" ] && kill "$xserver" 2>/dev/null || true
+    local process
+    for process in "$app" "$session_bus" "$wm" "$xserver"; do
+        if [ -n "$process" ]; then kill "$process" 2>/dev/null || true; fi
+    done
     rm -rf "$work"
 }
 # A background job killed before its command has started is still a copy of this shell, and runs
@@ -40,7 +41,8 @@ start_display() {
         sleep 0.1
     done
     [ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
-    export DISPLAY=":$(cat "$work/display")"
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
     unset WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=xcb
     # A server that never takes clients is named here, with its log, rather than by the first
@@ -143,6 +145,7 @@ frame_geometry() {
     frame_left=$((left - fl)) frame_top=$((top - ft))
     frame_width=$(($(sed -n 's/^ *Width: *//p' <<<"$info") + fl + fr))
     frame_height=$(($(sed -n 's/^ *Height: *//p' <<<"$info") + ft + fb))
+    # shellcheck disable=SC2034 # for the scripts that click on the title bar
     title_height=$ft
 }
 

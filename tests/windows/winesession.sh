@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the tests that run the Windows program under Wine: sourced, not run. On top of
 # xsession.sh (scratch folder, checks, Xvfb with openbox) it gives a private Wine prefix made
 # for the run, starting the program under Wine and closing it through the window manager.
@@ -31,7 +32,7 @@ wine_log=$work/wine.log
 # folder STATUSCODES_LOG_DIR names (CTest names the test's build folder; a run by hand keeps
 # none); shows the err: lines when the test failed.
 stop_wine() {
-    [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
+    if [ -d "$WINEPREFIX" ]; then wineserver -k 2>/dev/null || true; fi
     if [ -n "${STATUSCODES_LOG_DIR:-}" ]; then
         cat "$wine_log" "$work/program.log" >"$STATUSCODES_LOG_DIR/$(basename "$0" .sh)-wine.log" \
             2>/dev/null || true
