@@ -17,10 +17,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 
 # The system packages, in one place: what building and running the program needs, and what the
 # tests need on top (a real X server with a window manager, a Wayland compositor with Xwayland,
-# and tools to drive and look at them).
+# and tools to drive and look at them, and the C library's locale sources for localedef).
 run_packages=(cmake g++ make qt6-base-dev icoutils fonts-liberation2 qt6-translations-l10n)
 test_packages=(xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick
-    hunspell hunspell-bg binutils-mingw-w64-x86-64
+    hunspell hunspell-bg locales binutils-mingw-w64-x86-64
     dpkg-dev file desktop-file-utils appstream fonts-dejavu-core
     x11-xserver-utils qt6-gtk-platformtheme at-spi2-core dbus-daemon python3-pyatspi
     valgrind strace pkgconf weston xwayland qt6-wayland

@@ -13,7 +13,7 @@ export LC_ALL=C.UTF-8 MANWIDTH=80
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
 # Words of the Bulgarian page that the dictionary lacks, each checked by hand: the program's
 # heading and group names, and the letter ѝ (the pronoun "her"), which hunspell has no entry for.
-known_bulgarian=(Незастрашен природозащитен природозащитния ѝ)
+known_bulgarian=(Незастрашен природозащитния ѝ)
 
 # page LANGUAGE FILE SECTION-HEADINGS...: the checks of one page.
 page() {

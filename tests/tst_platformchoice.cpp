@@ -1,6 +1,12 @@
-// The windowing platform the program asks Qt for, on the desktops and sessions users run it on.
+// The program's start before its window: the windowing platform it asks Qt for on the desktops
+// and sessions users run it on, its command line, the scale settings it sets aside and its word
+// when no platform starts. No application object exists, as none does yet at that point.
+#include "commandline.h"
 #include "platformchoice.h"
+#include "platformstart.h"
+#include "scalesettings.h"
 
+#include <QLoggingCategory>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QTest>
@@ -21,6 +27,46 @@ const QStringList sessionVariables {QStringLiteral("QT_QPA_PLATFORM"), QStringLi
                                     QStringLiteral("WAYLAND_DISPLAY"),
                                     QStringLiteral("XDG_SESSION_TYPE")};
 
+// Qt 6.4's own words while it starts its platform and when none started.
+const QString noPlatformStarted = QStringLiteral(
+    "This application failed to start because no Qt platform plugin could be initialized. "
+    "Reinstalling the application may fix this problem.\n\nAvailable platform plugins are: "
+    "wayland-egl, minimal, offscreen, xcb, wayland.\n");
+const QString xcbFound = QStringLiteral("qt.qpa.plugin|Could not load the Qt platform plugin "
+                                        "\"xcb\" in \"\" even though it was found.");
+const QString waylandFound = QStringLiteral("qt.qpa.plugin|Could not load the Qt platform plugin "
+                                            "\"wayland\" in \"\" even though it was found.");
+const QString noX = QStringLiteral("qt.qpa.xcb|could not connect to display :4242");
+const QString noWayland =
+    QStringLiteral("|Failed to create wl_display (No such file or directory)");
+
+// "category|text", with nothing before the bar for a message of no category.
+QList<StartMessage> startMessagesOf(const QStringList &messages)
+{
+    QList<StartMessage> parsed;
+    for (const QString &message : messages) {
+        const QString category = message.section(u'|', 0, 0);
+        parsed.append(
+            {category.isEmpty() ? QByteArray() : category.toLatin1(), message.section(u'|', 1)});
+    }
+    return parsed;
+}
+
+struct ReceivedMessage
+{
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QList<ReceivedMessage> received;
+
+void receivingHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    received.append({type, QByteArray(context.category), text});
+}
+
+Q_LOGGING_CATEGORY(testCategory, "statuscodes.test")
+
 } // namespace
 
 class TestPlatformChoice : public QObject
@@ -32,6 +78,16 @@ private slots:
     void sessionGivesPlatforms();
     void choiceReachesQt_data();
     void choiceReachesQt();
+    void commandLineAsks_data();
+    void commandLineAsks();
+    void usageNamesEveryOptionWithinALine_data();
+    void usageNamesEveryOptionWithinALine();
+    void badScaleSettingsAreDropped_data();
+    void badScaleSettingsAreDropped();
+    void droppedScaleSettingsLeaveTheEnvironment();
+    void platformFailureSaysWhy_data();
+    void platformFailureSaysWhy();
+    void heldMessagesReachTheHandlerAsGiven();
 };
 
 void TestPlatformChoice::sessionGivesPlatforms_data()
@@ -117,6 +173,259 @@ void TestPlatformChoice::choiceReachesQt()
 
     choosePlatform();
     QCOMPARE(qgetenv("QT_QPA_PLATFORM"), seen);
+}
+
+void TestPlatformChoice::commandLineAsks_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CommandLineRequest>("request");
+
+    const auto start = CommandLineRequest::StartWindow;
+    const auto usage = CommandLineRequest::ShowUsage;
+    const auto version = CommandLineRequest::ShowVersion;
+    QTest::newRow("no arguments") << QStringList() << start;
+    QTest::newRow("--help") << QStringList {"--help"} << usage;
+    QTest::newRow("-h") << QStringList {"-h"} << usage;
+    QTest::newRow("-?") << QStringList {"-?"} << usage;
+    QTest::newRow("-help") << QStringList {"-help"} << usage;
+    QTest::newRow("--version") << QStringList {"--version"} << version;
+    QTest::newRow("-v") << QStringList {"-v"} << version;
+    QTest::newRow("both: the help") << QStringList {"--version", "--help"} << usage;
+    QTest::newRow("Qt's options") << QStringList {"-platform", "xcb", "-style", "Fusion"} << start;
+    QTest::newRow("-platformtheme holds no -h") << QStringList {"-platformtheme", "gtk3"} << start;
+    QTest::newRow("a title of -h") << QStringList {"-qwindowtitle", "-h"} << start;
+    QTest::newRow("a display named --version") << QStringList {"-display", "--version"} << start;
+    QTest::newRow("Qt's option with two dashes") << QStringList {"--style", "-v"} << start;
+    QTest::newRow("help after Qt's options")
+        << QStringList {"-platform", "xcb", "-style=Fusion", "-reverse", "--help"} << usage;
+    QTest::newRow("an unknown option is ignored") << QStringList {"--frobnicate"} << start;
+    QTest::newRow("an unknown option, then -v") << QStringList {"--frobnicate", "-v"} << version;
+    QTest::newRow("a file name is ignored") << QStringList {"lesson.txt"} << start;
+}
+
+void TestPlatformChoice::commandLineAsks()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandLineRequest, request);
+
+    QCOMPARE(commandLineRequest(QStringList {"statuscodes"} + arguments), request);
+}
+
+void TestPlatformChoice::usageNamesEveryOptionWithinALine_data()
+{
+    QTest::addColumn<UsageLanguage>("language");
+    QTest::addColumn<QString>("firstWord");
+
+    QTest::newRow("English") << UsageLanguage::English << QStringLiteral("Usage:");
+    QTest::newRow("Bulgarian") << UsageLanguage::Bulgarian << QStringLiteral("Употреба:");
+}
+
+void TestPlatformChoice::usageNamesEveryOptionWithinALine()
+{
+    QFETCH(UsageLanguage, language);
+    QFETCH(QString, firstWord);
+
+    const QString usage = usageText(language);
+    QVERIFY2(usage.startsWith(firstWord + u' '), qPrintable(usage));
+    QVERIFY(usage.endsWith(u'\n'));
+    for (const char *option : {"  -platform ", "  -display ", "  -platformtheme ", "  -style ",
+                               "  -qwindowtitle ", "  -h, --help ", "  -v, --version "})
+        QVERIFY2(usage.contains(QLatin1String(option)), option);
+    // A terminal of 80 columns shows each line whole.
+    for (const QString &line : usage.split(u'\n'))
+        QVERIFY2(line.size() < 80, qPrintable(line));
+}
+
+void TestPlatformChoice::badScaleSettingsAreDropped_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QByteArray>("left");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString factorLine =
+        QStringLiteral("statuscodes: ignoring QT_SCALE_FACTOR=\"%1\": a scale factor is a number "
+                       "from 0.25 to 8");
+    for (const char *bad : {"-1", "0", "nan", "inf", "-inf", "1e308", "100", "8.01", "0.2", "abc"})
+        QTest::addRow("QT_SCALE_FACTOR=%s", bad)
+            << QByteArray("QT_SCALE_FACTOR") << QByteArray(bad) << false << QByteArray()
+            << QStringList {factorLine.arg(QLatin1String(bad))};
+    for (const char *good : {"2", "0.25", "8", "1.5", ""})
+        QTest::addRow("QT_SCALE_FACTOR=%s", good)
+            << QByteArray("QT_SCALE_FACTOR") << QByteArray(good) << true << QByteArray(good)
+            << QStringList();
+
+    const QString screenLine =
+        QStringLiteral("statuscodes: ignoring \"%1\" in QT_SCREEN_SCALE_FACTORS: a scale factor "
+                       "is a number from 0.25 to 8");
+    const auto screens = [&](const char *name, const char *value, bool kept, const char *left,
+                             const QStringList &ignored) {
+        QStringList lines;
+        for (const QString &entry : ignored)
+            lines.append(screenLine.arg(entry));
+        QTest::newRow(name) << QByteArray("QT_SCREEN_SCALE_FACTORS") << QByteArray(value) << kept
+                            << QByteArray(left) << lines;
+    };
+    screens("one factor", "2", true, "2", {});
+    screens("factors in turn", "1.5;2", true, "1.5;2", {});
+    screens("factors by name", "HDMI-1=1.5;DP-2=2", true, "HDMI-1=1.5;DP-2=2", {});
+    screens("an empty entry Qt passes over", "1.5;", true, "1.5;", {});
+    screens("a huge factor by name", "screen=100", false, "", {"screen=100"});
+    screens("a huge factor among others", "1;100;2", true, "1;2", {"100"});
+    screens("a factor of 0 by name", "HDMI-1=1.5;DP-2=0", true, "HDMI-1=1.5", {"DP-2=0"});
+    screens("two bad factors", "inf;0", false, "", {"inf", "0"});
+    screens("no number", "abc", false, "", {"abc"});
+
+    const QString dpiLine =
+        QStringLiteral("statuscodes: ignoring QT_FONT_DPI=\"%1\": a font resolution is a whole "
+                       "number from 24 to 960 dots per inch");
+    for (const char *bad : {"10000", "961", "23", "0", "-96", "96.5", "abc"})
+        QTest::addRow("QT_FONT_DPI=%s", bad)
+            << QByteArray("QT_FONT_DPI") << QByteArray(bad) << false << QByteArray()
+            << QStringList {dpiLine.arg(QLatin1String(bad))};
+    // Qt reads the number in C's way: 0x60 is 96.
+    for (const char *good : {"96", "24", "960", "0x60", ""})
+        QTest::addRow("QT_FONT_DPI=%s", good) << QByteArray("QT_FONT_DPI") << QByteArray(good)
+                                              << true << QByteArray(good) << QStringList();
+}
+
+void TestPlatformChoice::badScaleSettingsAreDropped()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, kept);
+    QFETCH(QByteArray, left);
+    QFETCH(QStringList, lines);
+
+    ScaleSettings settings;
+    std::optional<QByteArray> &setting = variable == "QT_SCALE_FACTOR" ? settings.scaleFactor
+        : variable == "QT_FONT_DPI"                                    ? settings.fontDpi
+                                    : settings.screenScaleFactors;
+    setting = value;
+    QCOMPARE(dropBadScaleSettings(settings), lines);
+    QCOMPARE(setting.has_value(), kept);
+    if (kept)
+        QCOMPARE(*setting, left);
+    // The other two stay unset.
+    const int setCount = int(settings.scaleFactor.has_value())
+        + int(settings.screenScaleFactors.has_value()) + int(settings.fontDpi.has_value());
+    QCOMPARE(setCount, kept ? 1 : 0);
+}
+
+// What QApplication will read after the check: the process's own variables.
+void TestPlatformChoice::droppedScaleSettingsLeaveTheEnvironment()
+{
+    const QByteArrayList names {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI"};
+    QHash<QByteArray, QByteArray> saved;
+    for (const QByteArray &name : names)
+        saved.insert(name, qgetenv(name.constData()));
+    const auto restore = qScopeGuard([&saved] {
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+            if (it.value().isNull())
+                qunsetenv(it.key().constData());
+            else
+                qputenv(it.key().constData(), it.value());
+        }
+    });
+
+    qputenv("QT_SCALE_FACTOR", "-1");
+    qputenv("QT_SCREEN_SCALE_FACTORS", "1;100");
+    qputenv("QT_FONT_DPI", "96");
+    ignoreBadScaleSettings();
+    QVERIFY2(!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"), qgetenv("QT_SCALE_FACTOR").constData());
+    QCOMPARE(qgetenv("QT_SCREEN_SCALE_FACTORS"), QByteArray("1"));
+    QCOMPARE(qgetenv("QT_FONT_DPI"), QByteArray("96"));
+}
+
+void TestPlatformChoice::platformFailureSaysWhy_data()
+{
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("fatal");
+    QTest::addColumn<QString>("line");
+
+    const QString available =
+        QStringLiteral("(available: wayland-egl, minimal, offscreen, xcb, wayland)");
+    QTest::newRow("no X server") << QStringList {noX, xcbFound} << noPlatformStarted
+                                 << "statuscodes: cannot open a display (could not connect to "
+                                    "display :4242)";
+    QTest::newRow("no Wayland compositor: the cause, not the loader")
+        << QStringList {noWayland, waylandFound} << noPlatformStarted
+        << "statuscodes: cannot open a display (Failed to create wl_display (No such file or "
+           "directory))";
+    QTest::newRow("neither: the first one's cause")
+        << QStringList {noX, xcbFound, noWayland, waylandFound} << noPlatformStarted
+        << "statuscodes: cannot open a display (could not connect to display :4242)";
+    QTest::newRow("a misspelt platform")
+        << QStringList {"qt.qpa.plugin|Could not find the Qt platform plugin \"xcbb\" in \"\""}
+        << noPlatformStarted << "statuscodes: no windowing platform \"xcbb\" " + available;
+    QTest::newRow("two platforms, neither there")
+        << QStringList {"qt.qpa.plugin|Could not find the Qt platform plugin \"foo\" in \"\"",
+                        "qt.qpa.plugin|Could not find the Qt platform plugin \"bar\" in \"\""}
+        << noPlatformStarted
+        << "statuscodes: no windowing platform \"foo\" or \"bar\" " + available;
+    QTest::newRow("one not there, the next without a server")
+        << QStringList {"qt.qpa.plugin|Could not find the Qt platform plugin \"foo\" in \"\"", noX,
+                        xcbFound}
+        << noPlatformStarted
+        << "statuscodes: cannot open a display (could not connect to display :4242)";
+    QTest::newRow("an empty name") << QStringList() << noPlatformStarted
+                                   << "statuscodes: no windowing platform \"\" " + available;
+    QTest::newRow("no platform installed")
+        << QStringList {"qt.qpa.plugin|Could not find the Qt platform plugin \"xcb\" in \"\""}
+        << noPlatformStarted.section(u'\n', 0, 0)
+        << "statuscodes: no windowing platform \"xcb\" (none is installed)";
+    QTest::newRow("a platform that failed without a word")
+        << QStringList {"qt.qpa.plugin|Could not load the Qt platform plugin \"vnc\" in \"\" even "
+                        "though it was found."}
+        << noPlatformStarted
+        << "statuscodes: cannot open a display (Could not load the Qt platform plugin \"vnc\" in "
+           "\"\" even though it was found.)";
+    QTest::newRow("a platform that ends the start itself")
+        << QStringList {"default|QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to "
+                        "'/tmp/runtime-root'"}
+        << "Could not find DRM device!\n"
+        << "statuscodes: cannot open a display (Could not find DRM device!)";
+}
+
+void TestPlatformChoice::platformFailureSaysWhy()
+{
+    QFETCH(QStringList, messages);
+    QFETCH(QString, fatal);
+    QFETCH(QString, line);
+
+    QCOMPARE(platformFailureLine(startMessagesOf(messages), fatal), line);
+}
+
+// Held while the platform starts, then handed on in their order, each of its own type and
+// category: none stays none, which Qt's handler prints without a "category: " before it.
+void TestPlatformChoice::heldMessagesReachTheHandlerAsGiven()
+{
+    received.clear();
+    const QtMessageHandler before = qInstallMessageHandler(receivingHandler);
+    const auto restore = qScopeGuard([before] { qInstallMessageHandler(before); });
+
+    guardPlatformStart();
+    qWarning("plain");
+    qt_message_output(QtCriticalMsg, QMessageLogContext(), QStringLiteral("of no category"));
+    qCInfo(testCategory, "of a category");
+    QVERIFY2(received.isEmpty(), "a message went on while the platform was starting");
+    endPlatformStartGuard();
+
+    QCOMPARE(received.size(), 3);
+    QCOMPARE(received.at(0).type, QtWarningMsg);
+    QCOMPARE(received.at(0).category, QByteArray("default"));
+    QCOMPARE(received.at(0).text, QStringLiteral("plain"));
+    QCOMPARE(received.at(1).type, QtCriticalMsg);
+    QVERIFY2(received.at(1).category.isNull(), received.at(1).category.constData());
+    QCOMPARE(received.at(1).text, QStringLiteral("of no category"));
+    QCOMPARE(received.at(2).type, QtInfoMsg);
+    QCOMPARE(received.at(2).category, QByteArray("statuscodes.test"));
+
+    // Once the start is over, a message goes straight on.
+    qWarning("after");
+    QCOMPARE(received.size(), 4);
+    QCOMPARE(received.at(3).text, QStringLiteral("after"));
 }
 
 QTEST_APPLESS_MAIN(TestPlatformChoice)

@@ -1,13 +1,20 @@
 // Starts the program: the window, then the event loop until the window is closed.
+#include "commandline.h"
 #include "platformchoice.h"
 #include "platformstart.h"
+#include "scalesettings.h"
 #include "statusform.h"
 #include "toolkittranslation.h"
 
 #include <QApplication>
 
+#include <cstdlib>
+
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = answerCommandLine(argc, argv))
+        return *answered;
+    ignoreBadScaleSettings();
     choosePlatform();
     guardPlatformStart();
     QApplication app(argc, argv);
@@ -20,6 +27,8 @@ int main(int argc, char *argv[])
     // no other font is ever looked up or loaded.
     QApplication::setFont(StatusForm::designedFont());
     StatusForm form;
+    if (!screenCanShow(form))
+        return EXIT_FAILURE;
     form.show();
     return app.exec();
 }

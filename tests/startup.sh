@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The real program started on a real X server (Xvfb, under openbox) where its start has something
+# to say. Each case of the table gives an environment or command line, the exit code, the window
+# shown (its client area, or none) and the exact text on standard error: Qt's messages held
+# while the platform starts come out as Qt prints them, a warning made fatal is printed before
+# the abort and counted once, bad scale settings are set aside with their line, Qt's window
+# options are taken or ignored as the manual page says, a display of too few colours is refused,
+# and the window runs under a CP1251 locale (in the sanitizer tree, with LeakSanitizer watching
+# its end).
+#   startup.sh PROGRAM
+set -euo pipefail
+program=$(realpath "$1")
+. "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+
+caption="www.iucnredlist.org  Биология: кодове на природозащитния статус"
+mkdir "$work/locale"
+: >"$work/program.log"
+mkdir -m 0700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+
+# outcome ENVIRONMENT-CHANGE... -- ARGUMENT...: starts the program and closes its window, if one
+# shows, through the window manager; sets $status (or "hang"), $shown (the client area, WxH, or
+# "none"), $title, $centred (yes or no) and $err.
+outcome() {
+    local changes=() _
+    while [ "$1" != -- ]; do
+        changes+=("$1")
+        shift
+    done
+    shift
+    env "${changes[@]}" "$program" "$@" >"$work/out" 2>"$work/err" </dev/null &
+    app=$!
+    window=
+    for _ in $(seq 300); do
+        window=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n 1) || true
+        [ -n "$window" ] && break
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.2
+    done
+    shown=none title= centred=no
+    if [ -n "$window" ]; then
+        [ "${expected_size:-}" != 461x322 ] || wait_until_placed
+        frame_geometry && frame_centred && centred=yes
+        shown=$(xwininfo -id "$window" | sed -n 's/^ *\(Width\|Height\): *//p' | paste -sd x)
+        title=$(xprop -id "$window" -notype _NET_WM_NAME | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p')
+        if [ -n "${shot_name:-}" ]; then
+            for _ in $(seq 200); do
+                [ "$(import -window "$window" -depth 8 -crop 1x1+455+180 -format '%[hex:p{0,0}]' \
+                    info: 2>/dev/null)" = C0C0FF ] && break
+                sleep 0.1
+            done
+            shot "$shot_name"
+        fi
+        wmctrl -i -c "$window"
+    fi
+    for _ in $(seq 100); do
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.1
+    done
+    status=0
+    if kill -0 "$app" 2>/dev/null; then
+        status=hang
+        kill -9 "$app"
+        wait "$app" 2>/dev/null || true
+    else
+        wait "$app" || status=$?
+    fi
+    app=
+    err=$(cat "$work/err")
+}
+
+# expect DESCRIPTION EXIT-CODE WINDOW STDERR ENVIRONMENT-CHANGE... -- ARGUMENT...: the case
+# ends with EXIT-CODE, shows WINDOW (WxH, or none) centred on the screen, and prints STDERR, all
+# of it; where STDERR ends in "...", its first line, and the rest is Qt's.
+expect() {
+    local what=$1 code=$2 size=$3 text=$4 seen
+    shift 4
+    expected_size=$size outcome "$@"
+    seen=$err
+    [ "${text%...}" = "$text" ] || { text=${text%...} && seen=$(head -n 1 <<<"$err"); }
+    echo "case: $what: exit code $status, window $shown, stderr: ${err:-nothing}"
+    check "$what: exit code $code" test "$status" = "$code"
+    check "$what: window $size" test "$shown" = "$size"
+    # Scaled, the frame's extents are fractions of a pixel in Qt's units, and the centre may lie
+    # a pixel off.
+    [ "$size" != 461x322 ] || check "$what: the window is centred" test "$centred" = yes
+    check "$what: says ${text:-nothing}" test "$seen" = "$text"
+}
+
+factor_rule="a scale factor is a number from 0.25 to 8"
+dpi_rule="a font resolution is a whole number from 24 to 960 dots per inch"
+
+echo "== on a 1024 by 768 screen of 24 bits"
+start_display
+
+expect "a message Qt gave while the platform started, as Qt prints it" 0 461x322 \
+    "QStandardPaths: error creating runtime directory '/nonexistent/rt' (No such file or directory)" \
+    XDG_RUNTIME_DIR=/nonexistent/rt --
+expect "QT_FATAL_WARNINGS=1: the warning that aborts is printed first" 134 none \
+    "QApplication: invalid style override 'nonexistent' passed, ignoring it...." \
+    QT_FATAL_WARNINGS=1 -- -style nonexistent
+expect "QT_FATAL_WARNINGS=2: a held warning counts once, and the second never comes" 0 461x322 \
+    "QApplication: invalid style override 'nonexistent' passed, ignoring it...." \
+    QT_FATAL_WARNINGS=2 -- -style nonexistent
+
+for factor in -1 0 nan inf 1e308 100 0.2; do
+    expect "QT_SCALE_FACTOR=$factor set aside" 0 461x322 \
+        "statuscodes: ignoring QT_SCALE_FACTOR=\"$factor\": $factor_rule" QT_SCALE_FACTOR="$factor" --
+done
+expect "QT_SCALE_FACTOR=2 taken" 0 922x644 "" QT_SCALE_FACTOR=2 --
+expect "QT_SCREEN_SCALE_FACTORS=screen=100 set aside" 0 461x322 \
+    "statuscodes: ignoring \"screen=100\" in QT_SCREEN_SCALE_FACTORS: $factor_rule" \
+    "QT_SCREEN_SCALE_FACTORS=screen=100" --
+expect "QT_SCREEN_SCALE_FACTORS=screen=2;other=inf: the screen's factor kept" 0 922x644 \
+    "statuscodes: ignoring \"other=inf\" in QT_SCREEN_SCALE_FACTORS: $factor_rule" \
+    "QT_SCREEN_SCALE_FACTORS=screen=2;other=inf" --
+expect "QT_SCREEN_SCALE_FACTORS=2;100: the first screen's factor kept" 0 922x644 \
+    "statuscodes: ignoring \"100\" in QT_SCREEN_SCALE_FACTORS: $factor_rule" \
+    "QT_SCREEN_SCALE_FACTORS=2;100" --
+expect "QT_FONT_DPI=10000 set aside" 0 461x322 \
+    "statuscodes: ignoring QT_FONT_DPI=\"10000\": $dpi_rule" QT_FONT_DPI=10000 --
+expect "QT_FONT_DPI=192 taken" 0 922x644 "" QT_FONT_DPI=192 --
+
+expect "-qwindowgeometry ignored: the window keeps its size and centres itself" 0 461x322 "" \
+    -- -qwindowgeometry 200x100+0+0
+expect "-geometry ignored" 0 461x322 "" -- -geometry 300x200+10+10
+expect "-qwindowtitle taken" 0 461x322 "" -- -qwindowtitle "Урок по биология"
+check "-qwindowtitle gives the caption ($title)" test "$title" = "Урок по биология"
+
+# Under a locale of Windows' Cyrillic code page, which libX11 builds tables of its own for.
+localedef -i bg_BG -f CP1251 "$work/locale/bg_BG.CP1251" 2>"$work/localedef.log" \
+    || { cat "$work/localedef.log"; fail "localedef could not make bg_BG.CP1251"; }
+shot_name=cp1251 expect "LC_ALL=bg_BG.CP1251" 0 461x322 "" LOCPATH="$work/locale" LC_ALL=bg_BG.CP1251 --
+check "under CP1251 the caption is the program's own ($title)" test "$title" = "$caption"
+check_designed_colours cp1251
+[ -z "${STATUSCODES_CP1251_SHOT:-}" ] || cp "$work/cp1251.png" "$STATUSCODES_CP1251_SHOT"
+stop_display
+
+# Qt has no image to paint into on an X display of 256 colours; from 15 bits on it paints.
+for depth in 8 15 16; do
+    echo "== on a screen of $depth bits"
+    start_display -screen 0 "1024x768x$depth"
+    if [ "$depth" = 8 ]; then
+        expect "a display of 8 bits refused" 1 none \
+            "statuscodes: cannot use the display (a colour depth of 8 bits, below 15)" --
+    else
+        expect "a display of $depth bits taken" 0 461x322 "" --
+    fi
+    stop_display
+done
+
+finish
