@@ -88,7 +88,7 @@ run)
     install_missing "${run_packages[@]}"
     cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
     cmake --build build/release -j "$jobs"
-    exec build/release/window/statuscodes
+    exec build/release/desktop/statuscodes
     ;;
 test)
     install_missing "${run_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" \
