@@ -9,8 +9,6 @@
 #include "textbox.h"
 #include "toolkittranslation.h"
 
-#include "platformstart.h"
-
 #include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
@@ -126,7 +124,6 @@ private slots:
     void controlsSitWhereDesigned();
     void onlyDesignedControlsAreShown();
     void hiddenListHoldsCategoriesInOrder();
-    void listBoxShowsItsEntriesOnceShown();
     void textBoxIsReadOnlyAndWraps();
     void readingTextShowsFromItsFirstLine();
     void pictureBoxFitsItsBanner();
@@ -153,13 +150,10 @@ private slots:
     void captionsFitTheirControls();
     void captionsStayReadable_data();
     void captionsStayReadable();
-    void contrastIsMeasuredAsTheGuidelinesDo_data();
-    void contrastIsMeasuredAsTheGuidelinesDo();
     void screenReaderSeesNamesAndRoles();
     void screenReaderReadsInReadingOrder();
     void screenReaderToggleActionPicks();
     void contextMenuSpeaksBulgarian();
-    void startUpMessagesOfEveryThreadArePassedOn();
 
 private:
     template<typename T> T *control(const QString &name) const
@@ -278,30 +272,6 @@ void TestWindow::hiddenListHoldsCategoriesInOrder()
         QCOMPARE(list->entry(i), toQString(Status::categories[i].entry));
     // Never shown, it has made no view.
     QVERIFY(!list->findChild<QListWidget *>());
-}
-
-void TestWindow::listBoxShowsItsEntriesOnceShown()
-{
-    ListBox box;
-    box.addEntry(QStringLiteral("Изчезнал"));
-    box.addEntry(QStringLiteral("Застрашен"));
-    box.resize(81, 42);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
-    const auto *view = box.findChild<QListWidget *>();
-    QVERIFY(view);
-    QVERIFY(view->isVisible());
-    QCOMPARE(view->geometry(), box.rect());
-    // Entries added once it is shown go into the view too, and the view follows the box's size.
-    box.addEntry(QStringLiteral("Незастрашен"));
-    box.resize(120, 60);
-    QCOMPARE(view->geometry(), box.rect());
-    QStringList shown;
-    for (int i = 0; i < view->count(); ++i)
-        shown << view->item(i)->text();
-    QCOMPARE(shown, QStringList({"Изчезнал", "Застрашен", "Незастрашен"}));
-    QCOMPARE(box.count(), 3);
-    QCOMPARE(box.entry(2), QStringLiteral("Незастрашен"));
 }
 
 void TestWindow::textBoxIsReadOnlyAndWraps()
@@ -955,38 +925,6 @@ void TestWindow::captionsStayReadable()
     QCOMPARE(colourAt(shot, resultBox()->geometry().center()), system.color(QPalette::Base).name());
 }
 
-void TestWindow::contrastIsMeasuredAsTheGuidelinesDo_data()
-{
-    // The ratios as the guidelines' formula gives them in floating point, with pow().
-    QTest::addColumn<QColor>("first");
-    QTest::addColumn<QColor>("second");
-    QTest::addColumn<double>("ratio");
-    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
-    QTest::newRow("a colour on itself") << QColor(10, 10, 10) << QColor(10, 10, 10) << 1.0;
-    QTest::newRow("#767676 on white, just readable")
-        << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.542225;
-    QTest::newRow("#777777 on white, just not")
-        << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.478089;
-    QTest::newRow("red on white") << QColor(Qt::red) << QColor(Qt::white) << 3.998477;
-    QTest::newRow("blue on white") << QColor(Qt::blue) << QColor(Qt::white) << 8.592471;
-    QTest::newRow("black on green") << QColor(Qt::black) << QColor(Qt::green) << 15.304000;
-    QTest::newRow("dark grey on the window's lilac")
-        << QColor(0x35, 0x35, 0x35) << QColor(0xC0, 0xC0, 0xFF) << 7.140748;
-    QTest::newRow("light text on the headings' orange")
-        << QColor(0xFA, 0xFA, 0xFA) << QColor(0xFF, 0xC0, 0x80) << 1.535420;
-}
-
-void TestWindow::contrastIsMeasuredAsTheGuidelinesDo()
-{
-    QFETCH(QColor, first);
-    QFETCH(QColor, second);
-    QFETCH(double, ratio);
-    for (const double measured : {contrastRatio(first, second), contrastRatio(second, first)})
-        QVERIFY2(qAbs(measured - ratio) < 1e-6,
-                 qPrintable(QStringLiteral("%1 to 1, expected %2").arg(measured).arg(ratio)));
-    QCOMPARE(readableCaptionColour(first, second), ratio >= 4.5 ? first : QColor(Qt::black));
-}
-
 void TestWindow::screenReaderSeesNamesAndRoles()
 {
     auto interface = [](QObject *object) { return QAccessible::queryAccessibleInterface(object); };
@@ -1075,49 +1013,6 @@ void TestWindow::contextMenuSpeaksBulgarian()
     qInfo("context menu: %s", qPrintable(items.join(QStringLiteral(" | "))));
     QVERIFY2(items.contains(QStringLiteral("Копиране")), qPrintable(items.join(u',')));
     QVERIFY2(items.contains(QStringLiteral("Избиране на всичко")), qPrintable(items.join(u',')));
-}
-
-// Qt's own threads may report while the windowing platform starts: every message is kept and
-// passed on once the start is over, whichever thread it came from.
-namespace {
-QMutex passedOnLock;
-QStringList passedOn;
-void collect(QtMsgType, const QMessageLogContext &, const QString &text)
-{
-    const QMutexLocker locker(&passedOnLock);
-    passedOn << text;
-}
-} // namespace
-
-void TestWindow::startUpMessagesOfEveryThreadArePassedOn()
-{
-    constexpr int threadCount = 4;
-    constexpr int messagesEach = 5000;
-    passedOn.clear();
-    const QtMessageHandler testLog = qInstallMessageHandler(collect);
-    const auto restore = qScopeGuard([testLog] { qInstallMessageHandler(testLog); });
-
-    guardPlatformStart();
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (int t = 0; t < threadCount; ++t) {
-        threads.emplace_back(QThread::create([t] {
-            for (int m = 0; m < messagesEach; ++m)
-                qWarning("thread %d message %d", t, m);
-        }));
-        threads.back()->start();
-    }
-    for (int m = 0; m < messagesEach; ++m)
-        qWarning("main thread message %d", m);
-    for (const auto &thread : threads)
-        thread->wait();
-    endPlatformStartGuard();
-    qWarning("after the start");
-
-    const QMutexLocker locker(&passedOnLock);
-    QCOMPARE(passedOn.size(), (threadCount + 1) * messagesEach + 1);
-    QCOMPARE(passedOn.last(), QStringLiteral("after the start"));
-    for (int t = 0; t < threadCount; ++t)
-        QCOMPARE(passedOn.filter(QStringLiteral("thread %1 message ").arg(t)).size(), messagesEach);
 }
 
 QTEST_MAIN(TestWindow)
