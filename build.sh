@@ -17,14 +17,15 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 
 # The system packages, in one place: what building and running the program needs, and what the
 # tests need on top (a real X server with a window manager, a Wayland compositor with Xwayland,
-# and tools to drive and look at them, and the C library's locale sources for localedef).
+# a screen reader with a speech server, the C library's locale sources for localedef, and tools to
+# drive and look at them).
 run_packages=(cmake g++ make qt6-base-dev icoutils fonts-liberation2 qt6-translations-l10n)
 test_packages=(xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick
     hunspell hunspell-bg locales binutils-mingw-w64-x86-64
     dpkg-dev file desktop-file-utils appstream fonts-dejavu-core
     x11-xserver-utils qt6-gtk-platformtheme at-spi2-core dbus-daemon python3-pyatspi
     valgrind strace pkgconf weston xwayland qt6-wayland
-    lintian groff-base man-db mandoc diffoscope-minimal git)
+    lintian groff-base man-db mandoc diffoscope-minimal git orca speech-dispatcher)
 # The Windows packages: MinGW-w64, Debian's Qt source (dpkg-dev unpacks it), Ninja, wixl with
 # msitools and python3 for the MSI; their tests run the program under Wine.
 windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev ninja-build zip unzip wixl msitools python3

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 # The screen reader's side of atspi.sh: reads the running program's accessibility tree over
-# AT-SPI and picks codes through the option buttons' own action.   atspi.py PROCESS-ID
+# AT-SPI, picks codes through the option buttons' own action and listens to what it is told.
+#   atspi.py PROCESS-ID
 import sys
 import time
 
@@ -9,6 +10,7 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
+from statusentries import ENTRIES  # noqa: E402
 
 sys.stdout.reconfigure(encoding="utf-8", line_buffering=True)
 pid = int(sys.argv[1])
@@ -30,15 +32,6 @@ def check(what, ok, seen=None):
     return ok
 
 
-CODES = {
-    "EX": "Изчезнал (EX/Extinct)",
-    "EW": "Изчезнал в природата (EW/Extinct in the Wild)",
-    "CR": "Критично застрашен (CR/Critically Endangered)",
-    "EN": "Застрашен (EN/Endangered)",
-    "VU": "Уязвим (VU/Vulnerable)",
-    "NT": "Потенциално застрашен (NT/Near Threatened)",
-    "LC": "Незастрашен (LC/Least Concern)",
-}
 # Read through the Text interface, which gives LF where the program keeps CR LF.
 SHOWN = {
     "EN": " Застрашен\nЗастрашен (EN/Endangered) \n",
@@ -90,7 +83,7 @@ def find_application():
                 continue
             radios = [n for n in safe(lambda: list(descendants(app)), [])
                       if safe(n.getRoleName) == "radio button"]
-            if len(radios) >= len(CODES):
+            if len(radios) >= len(ENTRIES):
                 return app
         time.sleep(0.2)
     return None
@@ -127,13 +120,13 @@ check("the window is named by its title", "iucnredlist" in window.name, window.n
 check("the window has the role frame", window.getRoleName() == "frame", window.getRoleName())
 
 # A reader goes through the window's children in order: the heading, the banner, each group
-# heading followed by its buttons, then the text box.
+# heading followed by its buttons, then the text box. The headings are headings.
 READING_ORDER = [
-    ("label", "Кодове природозащитен статут"), ("image", PICTURE),
-    ("label", " Изчезнал"), ("radio button", "EX"), ("radio button", "EW"),
-    ("label", " Застрашен"), ("radio button", "CR"), ("radio button", "EN"),
+    ("heading", "Кодове природозащитен статут"), ("image", PICTURE),
+    ("heading", " Изчезнал"), ("radio button", "EX"), ("radio button", "EW"),
+    ("heading", " Застрашен"), ("radio button", "CR"), ("radio button", "EN"),
     ("radio button", "VU"),
-    ("label", " Незастрашен"), ("radio button", "NT"), ("radio button", "LC"),
+    ("heading", " Незастрашен"), ("radio button", "NT"), ("radio button", "LC"),
     ("text", "Текст"),
 ]
 read = [(c.getRoleName(), c.name) for c in window if c is not None and "showing" in states(c)]
@@ -143,10 +136,10 @@ check("the window's children read in reading order", read == READING_ORDER, read
 # Hidden controls stay in the tree, without the showing state; a reader passes over them.
 shown = [n for n in descendants(window) if "showing" in states(n)]
 radios = [n for n in shown if n.getRoleName() == "radio button"]
-check("the option buttons read in order EX to LC", [r.name for r in radios] == list(CODES),
+check("the option buttons read in order EX to LC", [r.name for r in radios] == list(ENTRIES),
       [r.name for r in radios])
 buttons = {}
-for code, description in CODES.items():
+for code, description in ENTRIES.items():
     found = [r for r in radios if r.name == code]
     if check(f"one radio button named {code}", len(found) == 1, len(found)):
         buttons[code] = found[0]
@@ -158,7 +151,7 @@ check("one text box named Текст is shown", len(boxes) == 1, len(boxes))
 pictures = [n for n in shown if n.getRoleName() == "image"]
 check(f"one image named {PICTURE}", [p.name for p in pictures] == [PICTURE],
       [p.name for p in pictures])
-if len(boxes) != 1 or len(buttons) != len(CODES):
+if len(boxes) != 1 or len(buttons) != len(ENTRIES):
     sys.exit(1)
 box = boxes[0].queryText()
 
@@ -169,7 +162,18 @@ def checked():
 
 check("no button is checked before a pick", checked() == [], checked())
 
+# The result of a pick is announced by a notification among the window's children, which
+# appears with each new result: a reader presents a notification when it appears.
+notifications = [c for c in window if c is not None and c.getRoleName() == "notification"]
+check("the window holds one notification", len(notifications) == 1, len(notifications))
+if not notifications:
+    sys.exit(1)
+notification = notifications[0]
+check("the notification is not shown before a pick", "showing" not in states(notification),
+      states(notification))
+
 heard = []
+told = []
 
 
 def on_text_changed(event):
@@ -177,7 +181,16 @@ def on_text_changed(event):
         heard.append((event.type, event.any_data))
 
 
+def on_state_changed(event):
+    if event.source == notification and event.type == "object:state-changed:showing":
+        told.append("notification " + ("shown" if event.detail1 else "hidden"))
+    elif event.source in buttons.values() and event.type == "object:state-changed:checked":
+        told.append(f"{event.source.name} " + ("checked" if event.detail1 else "unchecked"))
+
+
 pyatspi.Registry.registerEventListener(on_text_changed, "object:text-changed")
+pyatspi.Registry.registerEventListener(on_state_changed, "object:state-changed:showing",
+                                       "object:state-changed:checked")
 
 action = buttons["EN"].queryAction()
 names = [action.getName(i) for i in range(action.nActions)]
@@ -194,10 +207,16 @@ def act(code):
     return own.doAction(index)
 
 
+# What a reader is told of each pick, in order: the button checked, then the result shown, once.
+TOLD = {
+    "EN": ["EN checked", "notification shown"],
+    "LC": ["EN unchecked", "notification hidden", "LC checked", "notification shown"],
+}
 for code in ("EN", "LC"):
     if chosen is None:
         break
     del heard[:]
+    del told[:]
     print(f"--- {chosen} on {code}")
     check(f"{chosen} on {code} is accepted", act(code))
     pump(5, lambda: box.getText(0, -1) == SHOWN[code])
@@ -212,12 +231,21 @@ for code in ("EN", "LC"):
                 if kind == "object:text-changed:insert"]
     check(f"a reader listening to the box hears the text of {code} inserted, once",
           inserted == [SHOWN[code]], inserted)
+    check(f"a reader is told that {code} is checked, then shown its result, once",
+          told == TOLD[code], told)
+    group, entry = SHOWN[code].split("\n")[:2]
+    check(f"the notification names the group of {code} and describes its category",
+          (notification.name, notification.description) == (group, entry),
+          (notification.name, notification.description))
+    check("the notification is shown", "showing" in states(notification), states(notification))
 
 # The buttons are a group: toggling the checked one again leaves the pick as it was.
 if chosen is not None:
     print(f"--- {chosen} on LC again")
+    del told[:]
     act("LC")
     pump(0.5)
+    check("nothing is announced again", told == [], told)
     check("LC stays checked", checked() == ["LC"], checked())
     check("the box still reads LC", box.getText(0, -1) == SHOWN["LC"], box.getText(0, -1))
 

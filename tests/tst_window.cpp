@@ -153,6 +153,10 @@ private slots:
     void screenReaderSeesNamesAndRoles();
     void screenReaderReadsInReadingOrder();
     void screenReaderToggleActionPicks();
+    void headingsAreHeadingsToAScreenReader();
+    void announcementWaitsForTheFirstPick();
+    void pickIsAnnouncedAfterItsButtonIsChecked_data();
+    void pickIsAnnouncedAfterItsButtonIsChecked();
     void contextMenuSpeaksBulgarian();
 
 private:
@@ -942,11 +946,6 @@ void TestWindow::screenReaderSeesNamesAndRoles()
     QCOMPARE(picture->text(QAccessible::Name), QStringLiteral("Скала на природозащитния статус"));
     QVERIFY(picture->text(QAccessible::Description).contains(QStringLiteral("EN")));
 
-    for (int i = 0; i < 4; ++i) {
-        const auto *label = control<QLabel>(QStringLiteral("Label1(%1)").arg(i));
-        QCOMPARE(interface(const_cast<QLabel *>(label))->role(), QAccessible::StaticText);
-        QCOMPARE(interface(const_cast<QLabel *>(label))->text(QAccessible::Name), label->text());
-    }
     for (int i = 0; i < 7; ++i) {
         const QAccessibleInterface *button = interface(option(i));
         QCOMPARE(button->role(), QAccessible::RadioButton);
@@ -960,7 +959,8 @@ void TestWindow::screenReaderSeesNamesAndRoles()
 
 // A screen reader reads the window's children in the order of its accessibility tree: the
 // heading, the banner, each group heading followed by its buttons, then the text box. The hidden
-// controls come last, and say that they are not shown.
+// controls come last, and say that they are not shown, and after them the announcement of a
+// pick, not shown before the first pick.
 void TestWindow::screenReaderReadsInReadingOrder()
 {
     const QAccessibleInterface *form = QAccessible::queryAccessibleInterface(m_form);
@@ -975,7 +975,7 @@ void TestWindow::screenReaderReadsInReadingOrder()
              QStringList({"Label1(0)", "Picture1", "Label1(1)", "Option1(0)", "Option1(1)",
                           "Label1(2)", "Option1(2)", "Option1(3)", "Option1(4)", "Label1(3)",
                           "Option1(5)", "Option1(6)", "Text1(0)"}));
-    QCOMPARE(hidden, QStringList({"Text1(1)", "List1(0)"}));
+    QCOMPARE(hidden, QStringList({"Text1(1)", "List1(0)", "announcement"}));
 }
 
 void TestWindow::screenReaderToggleActionPicks()
@@ -994,6 +994,103 @@ void TestWindow::screenReaderToggleActionPicks()
         QAccessibleActionInterface::toggleAction());
     QVERIFY(option(3)->isChecked());
     QCOMPARE(resultBox()->text(), expectedResult(3));
+}
+
+// The heading and the group headings are headings to a screen reader, named by their captions
+// with their blanks, and still labels that draw as before.
+void TestWindow::headingsAreHeadingsToAScreenReader()
+{
+    for (int i = 0; i < 4; ++i) {
+        auto *label = control<QLabel>(QStringLiteral("Label1(%1)").arg(i));
+        const QAccessibleInterface *heading = QAccessible::queryAccessibleInterface(label);
+        QCOMPARE(heading->role(), QAccessible::Heading);
+        QCOMPARE(heading->text(QAccessible::Name), label->text());
+        QVERIFY(!heading->state().invisible);
+        QVERIFY(!heading->state().focusable);
+        QCOMPARE(heading->rect(), QRect(label->mapToGlobal(QPoint(0, 0)), label->size()));
+    }
+    QCOMPARE(control<QLabel>(QStringLiteral("Label1(1)"))->text(), QStringLiteral(" Изчезнал"));
+}
+
+// The announcement of a pick is the form's last accessible child, a notification.
+const QAccessibleInterface *announcementOf(QWidget *form)
+{
+    const QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form);
+    return window->child(window->childCount() - 1);
+}
+
+// Nothing is announced while the window opens, nor until a code is picked: the announcement is
+// in the tree, hidden and empty.
+void TestWindow::announcementWaitsForTheFirstPick()
+{
+    QTest::keyClick(m_form, Qt::Key_Tab);
+    QTest::keyClick(m_form, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    const QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_form);
+    const QAccessibleInterface *announcement = announcementOf(m_form);
+    QCOMPARE(announcement->role(), QAccessible::Notification);
+    QCOMPARE(announcement->parent()->object(), m_form);
+    QCOMPARE(window->indexOfChild(announcement), window->childCount() - 1);
+    QVERIFY(announcement->state().invisible);
+    QCOMPARE(announcement->text(QAccessible::Name), QString());
+    QCOMPARE(announcement->text(QAccessible::Description), QString());
+}
+
+// After a pick the announcement appears with the result, whichever way the pick was made, with
+// the focus where it was. It appears only once the event loop is back, after the button has
+// told that it is checked, so that a screen reader says "checked" first. A pick of the button
+// already picked leaves it as it was.
+void TestWindow::pickIsAnnouncedAfterItsButtonIsChecked_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("picked");
+    QTest::newRow("Space on EN") << -1 << "Space on EN"
+                                 << "Option1(3)" << 3;
+    QTest::newRow("a click on EN") << -1 << "click on EN"
+                                   << "Option1(3)" << 3;
+    QTest::newRow("a screen reader's toggle of EN, the focus in the box") << -1 << "toggle EN"
+                                                                          << "Text1(0)" << 3;
+    QTest::newRow("Down from the picked CR") << 2 << "Down"
+                                             << "Option1(3)" << 3;
+    QTest::newRow("Left from the picked CR to EX, in another group") << 2 << "Left"
+                                                                     << "Option1(0)" << 0;
+    QTest::newRow("Space on the picked EN") << 3 << "Space on EN"
+                                            << "Option1(3)" << 3;
+}
+
+void TestWindow::pickIsAnnouncedAfterItsButtonIsChecked()
+{
+    QFETCH(int, before);
+    QFETCH(QString, how);
+    QFETCH(QString, focus);
+    QFETCH(int, picked);
+    if (before >= 0) {
+        option(before)->setFocus();
+        QTest::keyClick(option(before), Qt::Key_Space);
+        QCoreApplication::processEvents();
+    }
+    if (how == QLatin1String("Space on EN")) {
+        option(3)->setFocus();
+        QTest::keyClick(option(3), Qt::Key_Space);
+    } else if (how == QLatin1String("click on EN")) {
+        QTest::mouseClick(option(3), Qt::LeftButton, {}, QPoint(40, 9));
+    } else if (how == QLatin1String("toggle EN")) {
+        QAccessible::queryAccessibleInterface(option(3))->actionInterface()->doAction(
+            QAccessibleActionInterface::toggleAction());
+    } else {
+        QTest::keyClick(QApplication::focusWidget(),
+                        how == QLatin1String("Down") ? Qt::Key_Down : Qt::Key_Left);
+    }
+    const QAccessibleInterface *announcement = announcementOf(m_form);
+    QCOMPARE(announcement->state().invisible, before != picked);
+    QCoreApplication::processEvents();
+    QVERIFY(!announcement->state().invisible);
+    const QStringList lines = expectedResult(picked).split(crLf);
+    QCOMPARE(announcement->text(QAccessible::Name), lines[0]);
+    QCOMPARE(announcement->text(QAccessible::Description), lines[1]);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
 }
 
 void TestWindow::contextMenuSpeaksBulgarian()

@@ -6,15 +6,16 @@
 #include "builtinimage.h"
 #include "captioncolour.h"
 #include "controltable.h"
+#include "headinglabel.h"
 #include "listbox.h"
 #include "optionbutton.h"
+#include "pickannouncement.h"
 #include "qttables.h"
 #include "selection.h"
 #include "statustables.h"
 #include "textbox.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCursor>
@@ -65,11 +66,20 @@ QIcon programIcon()
 }
 
 // To assistive technology a top-level QWidget is a plain client area; the form is the program's
-// window, and says so, so that a screen reader finds and announces it as one.
+// window, and says so, so that a screen reader finds and announces it as one. The headings and
+// the announcement of a pick have roles that Qt gives no widget of its own.
 QAccessibleInterface *formAccessible(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("StatusForm") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    if (!object)
+        return nullptr;
+    if (className == QLatin1String("StatusForm"))
+        return windowAccessible(
+            static_cast<QWidget *>(object),
+            object->findChild<PickAnnouncement *>(QString(), Qt::FindDirectChildrenOnly));
+    if (className == QLatin1String("HeadingLabel"))
+        return headingAccessible(static_cast<HeadingLabel *>(object));
+    if (className == QLatin1String("PickAnnouncement"))
+        return announcementAccessible(static_cast<PickAnnouncement *>(object));
     return nullptr;
 }
 
@@ -90,6 +100,8 @@ StatusForm::StatusForm(QWidget *parent)
 {
     static const bool accessibleAsWindow = (QAccessible::installFactory(formAccessible), true);
     Q_UNUSED(accessibleAsWindow);
+    // Before anything can ask for the form's accessible side, which holds it.
+    m_announcement = new PickAnnouncement(this);
     setWindowTitle(formCaption);
     setFont(designedFont());
 
@@ -236,7 +248,7 @@ QLabel *StatusForm::createLabel(int index)
 {
     const QString caption =
         toQString(index == 0 ? Status::heading : Status::groups[index - 1].caption);
-    auto *label = new QLabel(caption, this);
+    auto *label = new HeadingLabel(caption, this);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QPalette colours = label->palette();
@@ -284,6 +296,7 @@ void StatusForm::pick(int index)
     m_text1[0]->holdDisplay();
     Status::Option1_Click(*this, std::int16_t(index));
     m_text1[0]->releaseDisplay();
+    m_announcement->announce(m_text1[0]->text());
 }
 
 // Captions take the system's button-text colour, or black where that would be unreadable on

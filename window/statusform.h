@@ -13,6 +13,7 @@ class QButtonGroup;
 class QLabel;
 class QRadioButton;
 class ListBox;
+class PickAnnouncement;
 class TextBox;
 struct ControlRow;
 
@@ -55,5 +56,6 @@ private:
     std::array<QRadioButton *, 7> m_option1 {};
     std::array<ListBox *, 1> m_list1 {};
     QButtonGroup *m_options = nullptr;
+    PickAnnouncement *m_announcement = nullptr;
     bool m_placedWithFrame = false;
 };

@@ -44,9 +44,8 @@ fill() {
 fill "$here/index.html" | perl -CS -pe 's/([^\x00-\x7F])/sprintf("&#x%X;", ord($1))/ge' \
     >"$out.new/index.html"
 fill "$here/manifest.webmanifest" >"$out.new/manifest.webmanifest"
-# The worker caches every file of the folder, the page also under the folder's own address.
-files=$(cd "$out.new" && ls | sed 's/.*/"&"/' | paste -sd, -)
-fill "$here/service-worker.js" | sed "s|@FILES@|\"./\",$files,\"service-worker.js\"|" >"$out.new/service-worker.js"
+# The worker, last: it names every other file of the folder with its digest.
+"$here/worker.sh" "$out.new" "$version"
 
 # Compressed copies beside each file that compresses well, for web servers that serve a file's
 # .br or .gz copy to a browser that accepts it (the README says how); gzip -n keeps no name or

@@ -1,28 +1,159 @@
-// Keeps every file of the program's folder in a cache named after the program's version, so that
-// after one visit the program opens with no network, and a new version replaces the old files.
+// The page's service worker: keeps one build of the program's folder whole, each file checked
+// against the digest the build wrote below, and answers the page from it, so that after one visit
+// the program opens with no network and a bad upload is never kept.
 "use strict";
-const cacheName = "statuscodes-@VERSION@";
-const files = [@FILES@];
+const version = "@VERSION@";
+const build = "@BUILD@";
+const bytes = @BYTES@;
+const digests = {
+@FILES@
+};
 
-// Each file as the server has it now: the browser's cached copy where the server confirms it is
-// current (the page has just downloaded them all), a fresh download where not.
-self.addEventListener("install", (event) => {
-    event.waitUntil(caches.open(cacheName)
-        .then((cache) => cache.addAll(files.map((file) => new Request(file, { cache: "no-cache" }))))
-        .then(() => self.skipWaiting()));
+// The program's caches carry its folder in their name: copies of the program in two folders of
+// one site, and the site's other apps, keep theirs. A build has a cache of its own even under
+// the same version number.
+const scope = self.registration.scope;
+const ownCaches = `statuscodes ${scope} `;
+const cacheName = `${ownCaches}${version} ${build}`;
+const addressOf = (file) => new URL(file, scope).href;
+// The folder's own address stands for its page.
+const files = new Map([[scope, "index.html"],
+                       ...Object.keys(digests).map((file) => [addressOf(file), file])]);
+
+async function digestOf(body) {
+    const hash = new Uint8Array(await crypto.subtle.digest("SHA-256", body));
+    return "sha256-" + btoa(String.fromCharCode(...hash));
+}
+
+// A file as this build made it: the browser's copy where the server confirms it current (the
+// page has just downloaded it), else, and where that copy is not the build's, a fresh download.
+async function download(file) {
+    for (const cache of ["no-cache", "reload"]) {
+        const response = await fetch(addressOf(file), { cache });
+        if (!response.ok)
+            throw new Error(`${file}: the server answered ${response.status}`);
+        const body = await response.arrayBuffer();
+        // The page asks this worker again for each file at each load, never taking the file
+        // kept in memory from a load of another build.
+        if (await digestOf(body) === digests[file]) {
+            const headers = { "Content-Type": response.headers.get("Content-Type") ?? "",
+                              "Cache-Control": "no-cache" };
+            return new Response(body, { headers });
+        }
+    }
+    throw new Error(`${file} is not the file this build made: an upload not yet complete, or a `
+                    + "compressed copy sent without its Content-Encoding");
+}
+
+function noRoom() {
+    return new DOMException(`the browser gives this site less than the program's ${bytes} bytes`,
+                            "QuotaExceededError");
+}
+
+async function keepBuild() {
+    const estimate = await navigator.storage?.estimate?.();
+    if (estimate && estimate.quota - estimate.usage < bytes)
+        throw noRoom();
+    // All files are checked before any is kept, so that the cache holds the build whole or not.
+    const responses = await Promise.all(Object.keys(digests).map(
+        async (file) => [file, await download(file)]));
+    const cache = await caches.open(cacheName);
+    await Promise.all(responses.map(([file, response]) => cache.put(addressOf(file), response)));
+}
+
+async function olderBuilds() {
+    return (await caches.keys()).filter((name) => name.startsWith(ownCaches) && name !== cacheName);
+}
+
+// The pages of this folder, open or loading, whether this worker serves them yet or not.
+async function tellPages(message) {
+    const pages = await self.clients.matchAll({ type: "window", includeUncontrolled: true });
+    for (const page of pages.filter((page) => page.url.startsWith(scope)))
+        page.postMessage(message);
+}
+
+// A failed install leaves nothing behind; the browser installs the worker again at a later load.
+// Where the new build does not fit beside the older one, the older one gives way: the pages keep
+// working from the network, and the new build is kept once it fits.
+async function install() {
+    try {
+        try {
+            await keepBuild();
+        } catch (error) {
+            const older = await olderBuilds();
+            if (error.name !== "QuotaExceededError" || older.length === 0)
+                throw error;
+            await Promise.all(older.map((name) => caches.delete(name)));
+            await keepBuild();
+        }
+    } catch (error) {
+        await caches.delete(cacheName);
+        if (error.name === "QuotaExceededError")
+            await tellPages({ statuscodes: "no-room" });
+        throw error;
+    }
+}
+
+self.addEventListener("install", (event) => event.waitUntil(install()));
+
+// The cache of the worker that the older program had, named by its version alone: this folder's
+// when it holds nothing but files of this folder.
+async function isEarlierWorkers(name) {
+    if (!/^statuscodes-[0-9.]+$/.test(name))
+        return false;
+    const requests = await (await caches.open(name)).keys();
+    return requests.every(({ url }) => url.startsWith(scope)
+                                       && !url.slice(scope.length).includes("/"));
+}
+
+self.addEventListener("activate", (event) => event.waitUntil((async () => {
+    const names = await caches.keys();
+    const earlier = await Promise.all(names.map(isEarlierWorkers));
+    const older = await olderBuilds();
+    await Promise.all(names.filter((name, i) => earlier[i] || older.includes(name))
+        .map((name) => caches.delete(name)));
+})()));
+
+// A newer build that has installed takes over at the next load of the page, when no other page of
+// the folder is open: this worker answers that load, and every request after it, from the newer
+// build's cache, so that each load's page and program come from one build. The newer build itself
+// starts, and removes this one, once no page of this worker is open. (Starting it at once, with
+// skipWaiting(), would have the browser hold the page's requests until this worker is idle.)
+let successor = null;
+
+async function handOver() {
+    const waiting = self.registration.waiting;
+    if (!waiting || (await self.clients.matchAll({ type: "window" })).length > 1)
+        return;
+    const channel = new MessageChannel();
+    const name = await new Promise((resolve) => {
+        channel.port1.onmessage = (event) => resolve(event.data);
+        setTimeout(() => resolve(null), 3000);
+        waiting.postMessage("hand over", [channel.port2]);
+    });
+    successor = name;
+}
+
+// A page that finds a build waiting asks it and this worker which build each one serves: the same
+// one where this worker has handed over already.
+self.addEventListener("message", (event) => {
+    if (event.data === "hand over" && event.source instanceof ServiceWorker)
+        event.ports[0].postMessage(cacheName);
+    else if (event.data === "build?")
+        event.ports[0]?.postMessage(successor ?? cacheName);
 });
 
-self.addEventListener("activate", (event) => {
-    event.waitUntil(caches.keys()
-        .then((names) => Promise.all(names.filter((name) => name !== cacheName)
-            .map((name) => caches.delete(name))))
-        .then(() => self.clients.claim()));
-});
+async function answer(request, file) {
+    if (request.mode === "navigate" && !successor)
+        await handOver();
+    const cached = await caches.match(addressOf(file), { cacheName: successor ?? cacheName });
+    return cached ?? fetch(request);
+}
 
 self.addEventListener("fetch", (event) => {
-    if (event.request.method !== "GET")
-        return;
-    event.respondWith(caches.open(cacheName)
-        .then((cache) => cache.match(event.request, { ignoreSearch: true }))
-        .then((cached) => cached || fetch(event.request)));
+    const address = new URL(event.request.url);
+    address.search = address.hash = "";
+    const file = event.request.method === "GET" && files.get(address.href);
+    if (file)
+        event.respondWith(answer(event.request, file));
 });

@@ -75,11 +75,13 @@ test("the service worker is active and has cached every file of the folder", asy
         return { state: registration.active.state, names, cached };
     });
     assert.equal(state.state, "activated");
-    assert.deepEqual(state.names, ["statuscodes-1.0.0.0"]);
+    // One cache, named for the worker's scope, the version and the build.
+    assert.match(state.names.join(), /^statuscodes http:\/\/127\.0\.0\.1:\d+\/ 1\.0\.0\.0 [0-9a-f]{16}$/);
     const { readdir } = await import("node:fs/promises");
     const files = (await readdir(process.env.STATUSCODES_WEB_DIR))
-        .filter((file) => !/\.(br|gz)$/.test(file)).map((file) => "/" + file);
-    assert.deepEqual(state.cached.sort(), ["/", ...files].sort());
+        .filter((file) => !/\.(br|gz)$/.test(file) && file !== "service-worker.js")
+        .map((file) => "/" + file);
+    assert.deepEqual(state.cached.sort(), files.sort());
 });
 
 test("nothing is stored but the service worker's cache", async () => {

@@ -1,0 +1,319 @@
+#!/usr/bin/python3
+# Orca's side of orca.sh: starts Debian's screen reader with its speech logged line by line, and
+# drives a view with a screen reader user's keys, comparing what Orca said with what it should.
+#   orcareader.py launch LOG PREFS-DIR
+#   orcareader.py desktop LOG SPOKEN LEFT TOP
+#   orcareader.py chromium|firefox LOG SPOKEN
+import re
+import signal
+import subprocess
+import sys
+import time
+
+from statusentries import ENTRIES
+
+sys.stdout.reconfigure(encoding="utf-8", line_buffering=True)
+
+
+def launch(log, prefs):
+    # Orca's own launcher opens its debug log fully buffered, and an Orca that is stopped loses
+    # what it had not written; it also refuses to start beside another Orca of the same user,
+    # which a test run in parallel with another would be. Orca is started here the way the
+    # launcher starts it, with a log written line by line.
+    from gi.repository import GLib
+    from orca import debug
+    debug.debugLevel = debug.LEVEL_INFO
+    debug.eventDebugLevel = debug.LEVEL_OFF
+    debug.debugFile = open(log, "w", encoding="utf-8", buffering=1)
+    from orca import orca
+    manager = orca.getSettingsManager()
+    manager.activate(prefs, {})
+    sys.path.insert(0, manager.getPrefsDir())
+
+    # Orca's own handlers of the end signals run only when Python next runs, which, while Orca
+    # waits for events in AT-SPI's main loop, may be never. SIGUSR1 ends it from that loop.
+    def stop():
+        orca.shutdown()
+        return GLib.SOURCE_REMOVE
+
+    GLib.unix_signal_add(GLib.PRIORITY_HIGH, signal.SIGUSR1, stop)
+    sys.exit(orca.main())
+
+
+# A record of Orca's debug log that holds an utterance, and the voice it was spoken with. A
+# record's further lines, where the utterance holds line breaks, are indented.
+UTTERANCE = re.compile(r" - SPEECH OUTPUT: '(.*?)' ?(\{[^{}]*\}|\[\{[^{}]*\}\])$", re.DOTALL)
+CONTINUED = " " * 18
+
+
+class Listener:
+    # Reads Orca's log as it grows, utterance by utterance.
+    def __init__(self, log):
+        self.log = open(log, encoding="utf-8", errors="replace")
+        self.pending = ""
+        self.record = ""
+        self.heard = []
+
+    def read(self):
+        while True:
+            chunk = self.log.readline()
+            if not chunk:
+                return
+            self.pending += chunk
+            if not self.pending.endswith("\n"):
+                return
+            line, self.pending = self.pending.rstrip("\n"), ""
+            if line.startswith(CONTINUED) and self.record:
+                self.record += "\n" + line[len(CONTINUED):]
+                continue
+            # A record is whole once the next one starts, which Orca's log never keeps waiting.
+            found = UTTERANCE.search(self.record)
+            if found:
+                self.heard.append(found.group(1))
+            self.record = line
+
+    def listen(self, expected_count, quiet=1.0, longest=15.0):
+        # Until the expected number of utterances has come, then as long again as Orca stays
+        # quiet, so that an utterance said twice, or one too many, is heard too.
+        start = len(self.heard)
+        deadline = time.monotonic() + longest
+        while time.monotonic() < deadline and len(self.heard) - start < expected_count:
+            self.read()
+            time.sleep(0.05)
+        settled = time.monotonic() + quiet
+        while time.monotonic() < settled:
+            before = len(self.heard)
+            self.read()
+            if len(self.heard) != before:
+                settled = time.monotonic() + quiet
+            time.sleep(0.05)
+        return self.heard[start:]
+
+
+failures = 0
+
+
+def verdict(what, passed, heard, expected):
+    global failures
+    if passed:
+        print(f"PASS: {what}")
+        for said in heard:
+            print(f"    {said!r}")
+        return
+    failures += 1
+    print(f"FAIL: {what}")
+    print(f"    expected: {expected}")
+    print(f"    heard:    {heard!r}")
+
+
+def compare(what, heard, expected):
+    verdict(what, heard == expected, heard, repr(expected))
+
+
+def key(name):
+    subprocess.run(["xdotool", "key", "--delay", "60", name], check=True)
+
+
+def click(x, y):
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+
+
+# Orca in Bulgarian, with its default settings: it echoes each key but the arrows and the
+# keypad's navigation keys (the keypad's Enter as "return", its slash as the slash it is), names
+# each control's role and state, and reads a control's description after it.
+ORCA_ON = "Екранният четец е включен."
+CAPTION = "www.iucnredlist.org  Биология: кодове на природозащитния статус"
+READING_STARTS = "Задача: да се създаде проект, който свързва предметите"
+FIRST_LINE = READING_STARTS + "."
+BOX_DESCRIPTION = "Текст за четене; след избор на код – групата и пълното име на категорията му."
+BANNER = ["Скала на природозащитния статус изображение.",
+          "Седем кръга с кодовете EX, EW, CR, EN, VU, NT и LC, от изчезнал до незастрашен; "
+          "кръгът EN е оцветен в оранжево."]
+GROUPS = {"EX": " Изчезнал", "EW": " Изчезнал", "CR": " Застрашен", "EN": " Застрашен",
+          "VU": " Застрашен", "NT": " Незастрашен", "LC": " Незастрашен"}
+TAB = "табулация "
+SHIFT = "ляв shift "
+CONTROL = "ляв control "
+MODIFIER_ECHOES = {SHIFT, CONTROL}
+SPACE = "интервал "
+
+
+def button(code, picked=False):
+    # Reached by Tab or an arrow key.
+    return [f"{code}.", ("избран" if picked else "неизбран") + " радио бутон", ENTRIES[code]]
+
+
+def result(code):
+    # The notification of a pick: the group heading, then the category's entry as the box
+    # shows it, with its trailing blank.
+    return [f"известяване {GROUPS[code]}.", ENTRIES[code] + " "]
+
+
+def box(first_line):
+    return ["Текст само за четене текст.", first_line, BOX_DESCRIPTION]
+
+
+def desktop(log, spoken, left, top):
+    listener = Listener(log)
+    # Design pixels of the client area: the middle of a button's right end, clear of its round
+    # button and caption, where a pupil with some sight might click.
+    lc_right_end = (left + 296 + 45, top + 136 + 9)
+    steps = [
+        ("Orca starts; the window opens: its caption, then the box with its first line and "
+         "description", None,
+         [ORCA_ON, f"{CAPTION} рамка."] + box(FIRST_LINE)),
+        ("Tab reaches the banner", "Tab", [TAB] + BANNER),
+        ("Tab reaches the option group at EX", "Tab", [TAB] + button("EX")),
+        ("Tab goes back to the box", "Tab", [TAB] + box(FIRST_LINE)),
+        ("Shift+Tab returns to the option group", "shift+Tab", [SHIFT] + button("EX")),
+        ("Down reaches EW", "Down", button("EW")),
+        ("Down from EW reaches VU, the next button down on screen", "Down", button("VU")),
+        ("Up reaches EN", "Up", button("EN")),
+        ("Up reaches CR", "Up", button("CR")),
+        ("Right reaches NT", "Right", button("NT")),
+        ("Down reaches LC", "Down", button("LC")),
+        ("Left reaches EN", "Left", button("EN")),
+        ("Space on EN picks it: Orca says it is checked, then the result, once", "space",
+         [SPACE, "избран"] + result("EN")),
+        ("Down from the picked EN picks VU, and the result follows", "Down",
+         button("VU", picked=True) + result("VU")),
+        ("Space on the picked VU changes nothing, and nothing is announced", "space", [SPACE]),
+        ("where am I names the button, its state and its entry", "KP_Enter",
+         ["return ", "VU радио бутон.", "избран.", ENTRIES["VU"]]),
+        ("Tab to the box reads the result's first line", "Tab", [TAB] + box(" Застрашен.")),
+        ("Down in the box reads the entry", "Down", [ENTRIES["VU"] + " "]),
+        ("a click at the end of LC picks it: Orca reads LC, then the result",
+         ("click",) + lc_right_end, button("LC", picked=True) + result("LC")),
+        ("flat review starts on the focused line", "KP_Up",
+         ["неизбран EW неизбран EN избран LC"]),
+        ("the line above holds EX, CR and NT", "KP_Home", ["неизбран EX неизбран CR неизбран NT"]),
+        ("Orca's click on the line's first word picks EX: Orca reads EX, then the result",
+         "KP_Divide", ["наклонена черта "] + button("EX", picked=True) + result("EX")),
+        ("flat review starts again on the focused line", "KP_Up",
+         ["избран EX неизбран CR неизбран NT"]),
+        ("the line above holds the three group headings", "KP_Home",
+         [" Изчезнал  Застрашен  Незастрашен"]),
+        ("the first group heading is a heading", "Insert+KP_Begin", [" Изчезнал заглавие."]),
+        ("the next one too", "KP_Right", [" Застрашен"]),
+        ("and says so", "Insert+KP_Begin", [" Застрашен заглавие."]),
+        ("the line above is the banner", "KP_Home", ["Скала на природозащитния статус"]),
+        ("the top line is the window's heading", "KP_Home", ["Кодове природозащитен статут"]),
+        ("which is a heading", "Insert+KP_Begin", ["Кодове природозащитен статут заглавие."]),
+    ]
+    run(listener, steps)
+    return finish(listener, spoken)
+
+
+def run(listener, steps):
+    for what, action, expected in steps:
+        if isinstance(action, tuple):
+            click(action[1], action[2])
+        elif action:
+            key(action)
+        compare(what, listener.listen(len(expected)), expected)
+
+
+def finish(listener, spoken):
+    # The speech server was given the same utterances, in order, each in Bulgarian.
+    time.sleep(0.5)
+    with open(spoken, encoding="utf-8", errors="replace") as record:
+        given = [text.split("\t", 1) for text in record.read().split("\x1e") if text]
+    # A modifier's echo is cut short by the key pressed with it, before the speech server may
+    # have spoken it; all else must have been spoken.
+    compare("the speech server was given what Orca said, in order",
+            [text for _, text in given if text not in MODIFIER_ECHOES],
+            [said for said in listener.heard if said not in MODIFIER_ECHOES])
+    languages = sorted({language for language, _ in given})
+    compare("every utterance went to a Bulgarian voice", languages, ["bg"])
+    print("--- everything Orca said")
+    for said in listener.heard:
+        print(f"    {said!r}")
+    return failures
+
+
+# What the browsers say as the page opens: Orca's start and the browser's window, then, in the
+# order the page's loading happens to take, these runs of utterances, each whole; the focused box
+# where its focus comes after the browser has told Orca that the page is loaded, and perhaps the
+# loading's own messages.
+PAGE_TITLE = "www.iucnredlist.org Биология: кодове на природозащитния статус"
+LOADING = ["Зареждане, изчакайте.", f"Зареждането на „{PAGE_TITLE}“ приключи.",
+           "В страницата има 1 ориентир, 4 заглавия"]
+FOCUSED_BOX = ["основно съдържание Биология: кодове на природозащитния статус",
+               f"Текст само за четене поле за писане {READING_STARTS} ", BOX_DESCRIPTION]
+PAGE_OPENS = {
+    "chromium": ([ORCA_ON, f"{PAGE_TITLE} - Chromium рамка."], [["Режим на фокус"]]),
+    "firefox": ([ORCA_ON, f"{PAGE_TITLE} — Mozilla Firefox рамка."],
+                [LOADING[1:], ["Режим на фокус"]]),
+}
+
+
+def opens_as_expected(heard, view):
+    first, runs = PAGE_OPENS[view]
+    if heard[:len(first)] != first:
+        return False
+    rest = heard[len(first):]
+    for run, needed in [(run, True) for run in runs] + [(FOCUSED_BOX, False)]:
+        starts = [i for i in range(len(rest)) if rest[i:i + len(run)] == run]
+        if not starts and needed:
+            return False
+        if starts:
+            del rest[starts[0]:starts[0] + len(run)]
+    return all(said in LOADING for said in rest)
+
+
+# Past the box's last line: Chromium reads the empty line after the result, Firefox nothing.
+PAGE_ENDS = {"chromium": ["само за четене празен ред."], "firefox": []}
+
+
+def heading(text, level):
+    return [f"{text} заглавие от ниво {level}."]
+
+
+def page(view, log, spoken):
+    listener = Listener(log)
+    first, runs = PAGE_OPENS[view]
+    opening = listener.listen(len(first) + sum(len(run) for run in runs), quiet=3.0,
+                              longest=30.0)
+    verdict("Orca starts; the page opens: Orca names the browser's window and reads the focused "
+            "box", opens_as_expected(opening, view), opening,
+            f"{first!r}, then in any order {runs!r}, perhaps {FOCUSED_BOX!r}, and of {LOADING!r} "
+            "any")
+    steps = [
+        ("Tab reaches the banner, and Orca goes into browse mode", "Tab",
+         [TAB] + BANNER + ["Режим на разглеждане"]),
+        ("Tab reaches the option group at EX", "Tab", [TAB] + button("EX")),
+        ("Down reads on in browse mode: EW", "Down", button("EW")),
+        ("then the group heading", "Down", heading(" Застрашен", 2)),
+        ("then CR", "Down", button("CR")),
+        ("then EN", "Down", button("EN")),
+        ("Space on EN picks it: Orca says it is checked, then the result from the live region, "
+         "once", "space", [SPACE, "избран", "Застрашен\nЗастрашен (EN/Endangered)"]),
+        ("Down reads on: VU", "Down", button("VU")),
+        ("then the last group heading", "Down", heading(" Незастрашен", 2)),
+        ("then NT", "Down", button("NT")),
+        ("then LC", "Down", button("LC")),
+        ("then the box, with the result's first line", "Down",
+         ["Текст само за четене поле за писане  Застрашен\n", BOX_DESCRIPTION]),
+        ("then its second line", "Down", [f"само за четене {ENTRIES['EN']} \n"]),
+        ("and the result is not met again after it", "Down", PAGE_ENDS[view]),
+        ("Ctrl+Home goes to the top, the window's heading", "ctrl+Home",
+         [CONTROL] + heading("Кодове природозащитен статут", 1)),
+        ("h goes to the next heading", "h", ["h "] + heading(" Изчезнал", 2)),
+        ("and the next", "h", ["h "] + heading(" Застрашен", 2)),
+        ("and the last", "h", ["h "] + heading(" Незастрашен", 2)),
+        ("where am I names the heading and its level", "KP_Enter",
+         ["заглавие от ниво 2.", " Незастрашен."]),
+    ]
+    run(listener, steps)
+    return finish(listener, spoken)
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "launch":
+        launch(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] in PAGE_OPENS:
+        sys.exit(1 if page(sys.argv[1], sys.argv[2], sys.argv[3]) else 0)
+    elif sys.argv[1] == "desktop":
+        sys.exit(1 if desktop(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])) else 0)
+    else:
+        sys.exit(f"unknown view {sys.argv[1]}")

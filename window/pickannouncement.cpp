@@ -1,0 +1,124 @@
+// The pick's result as a notification that appears each time a code is picked, and the form's
+// accessible side, which holds it after the controls.
+#include "pickannouncement.h"
+
+#include <QAccessible>
+#include <QAccessibleObject>
+#include <QAccessibleWidget>
+#include <QWidget>
+
+namespace {
+
+// The form, as a window, with the announcement as its last child.
+class FormAccessible : public QAccessibleWidget
+{
+public:
+    FormAccessible(QWidget *form, PickAnnouncement *announcement)
+        : QAccessibleWidget(form, QAccessible::Window)
+        , m_announcement(announcement)
+    { }
+
+    int childCount() const override { return QAccessibleWidget::childCount() + 1; }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index == QAccessibleWidget::childCount())
+            return QAccessible::queryAccessibleInterface(m_announcement);
+        return QAccessibleWidget::child(index);
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (child && child->object() == m_announcement)
+            return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+private:
+    PickAnnouncement *m_announcement;
+};
+
+class AnnouncementAccessible : public QAccessibleObject
+{
+public:
+    explicit AnnouncementAccessible(PickAnnouncement *announcement)
+        : QAccessibleObject(announcement)
+    { }
+
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return announcement()->name();
+        case QAccessible::Description:
+            return announcement()->description();
+        default:
+            return QString();
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = !announcement()->isShown();
+        return state;
+    }
+
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(announcement()->parent());
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+
+private:
+    PickAnnouncement *announcement() const { return static_cast<PickAnnouncement *>(object()); }
+};
+
+} // namespace
+
+PickAnnouncement::PickAnnouncement(QWidget *form)
+    : QObject(form)
+{
+    setObjectName(QStringLiteral("announcement"));
+}
+
+void PickAnnouncement::announce(const QString &result)
+{
+    const QStringList lines = result.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // Hidden while it changes, so that a reader hears the new result when it appears, and never
+    // the old one renamed.
+    if (m_shown) {
+        m_shown = false;
+        QAccessibleEvent hidden(this, QAccessible::ObjectHide);
+        QAccessible::updateAccessibility(&hidden);
+    }
+    m_name = lines.value(0);
+    m_description = lines.mid(1).join(u' ');
+    // A button tells that it is now checked after it has reported its pick: the result appears
+    // once the event loop is back, after that, so that a reader says "checked" first.
+    if (!m_showing)
+        QMetaObject::invokeMethod(this, &PickAnnouncement::show, Qt::QueuedConnection);
+    m_showing = true;
+}
+
+void PickAnnouncement::show()
+{
+    m_showing = false;
+    m_shown = true;
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
+QAccessibleInterface *windowAccessible(QWidget *form, PickAnnouncement *announcement)
+{
+    return new FormAccessible(form, announcement);
+}
+
+QAccessibleInterface *announcementAccessible(PickAnnouncement *announcement)
+{
+    return new AnnouncementAccessible(announcement);
+}
