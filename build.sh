@@ -25,7 +25,7 @@ test_packages=(xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick
     dpkg-dev file desktop-file-utils appstream fonts-dejavu-core
     x11-xserver-utils qt6-gtk-platformtheme at-spi2-core dbus-daemon python3-pyatspi
     valgrind strace pkgconf weston xwayland qt6-wayland
-    lintian groff-base man-db mandoc diffoscope-minimal git orca speech-dispatcher)
+    lintian groff-base man-db mandoc diffoscope-minimal git orca speech-dispatcher shellcheck)
 # The Windows packages: MinGW-w64, Debian's Qt source (dpkg-dev unpacks it), Ninja, wixl with
 # msitools and python3 for the MSI; their tests run the program under Wine.
 windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev ninja-build zip unzip wixl msitools python3

@@ -16,7 +16,9 @@ mkdir -p "$dir"
 
 echo "== Size: every file of $web but the compressed copies, each gzip -9"
 total=0
-for file in $(cd "$web" && ls | grep -v '\.\(br\|gz\)$'); do
+for path in "$web"/*; do
+    file=${path##*/}
+    case $file in *.br | *.gz) continue ;; esac
     bytes=$(gzip -9c "$web/$file" | wc -c)
     total=$((total + bytes))
     printf '%-30s %10d bytes %10d gzipped\n' "$file" "$(stat -c %s "$web/$file")" "$bytes"

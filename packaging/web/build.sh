@@ -21,6 +21,7 @@ cmake --build "$build" -j "$jobs"
 
 # The version, the window's caption, the program's title and the window's colour, as the
 # program's build has them.
+# shellcheck source=page.env.in
 . "$build/web/page.env"
 description="Урок по биология: кодовете на природозащитния статус от Червения списък на IUCN"
 
