@@ -51,7 +51,7 @@ cmake --build "$native" --target statuscodes firstframe >/dev/null
     exec </dev/null
     echo
     echo "== The native program (xcb on Xvfb with openbox)"
-    "$native/bench/firstframe" --runs "$runs" --warmup 1 -- statuscodes "$native/window/statuscodes" \
+    "$native/bench/firstframe" --runs "$runs" --warmup 1 -- statuscodes "$native/desktop/statuscodes" \
         | sed -n '/^program/,/^statuscodes/p'
 )
 
