@@ -4,7 +4,7 @@
 //   baseline --text   the same with one line of text in the program's font, which tells apart
 //                     what any window that shows text pays (the font database) from the rest
 #include <QApplication>
-#include <QFontDatabase>
+#include <QFont>
 #include <QLabel>
 #include <QPalette>
 #include <QScreen>
@@ -16,12 +16,6 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-#ifdef Q_OS_WASM
-    // As the program's page does: its font built in, standing in for Times New Roman.
-    QFontDatabase::addApplicationFont(QStringLiteral(":/web/StatuscodesSerif-Regular.ttf"));
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"),
-                              QStringLiteral("Statuscodes Serif"));
-#endif
     // The program's window flags: a title bar with a system menu and a close button only.
     QWidget window(nullptr,
                    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QRadioButton>
-#include <QStringList>
 #include <QTest>
 
 #include <algorithm>
@@ -17,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -85,20 +86,23 @@ public:
     FakeView()
     {
         for (const Status::StatusGroup &group : Status::groups)
-            m_captions << group.caption.toString();
+            m_captions.emplace_back(group.caption);
         for (const Status::StatusCategory &category : Status::categories)
-            m_entries << category.entry.toString();
+            m_entries.emplace_back(category.entry);
     }
 
-    QString resultText() const override { return m_text; }
-    void setResultText(const QString &text) override { m_text = text; }
-    QString groupCaption(int label) const override { return m_captions[label - 1]; }
-    QString categoryEntry(int index) const override { return m_entries[index]; }
+    std::u16string resultText() const override { return m_text; }
+    void setResultText(std::u16string_view text) override { m_text = text; }
+    std::u16string groupCaption(int label) const override
+    {
+        return m_captions[std::size_t(label - 1)];
+    }
+    std::u16string categoryEntry(int index) const override { return m_entries[std::size_t(index)]; }
 
 private:
-    QString m_text;
-    QStringList m_captions;
-    QStringList m_entries;
+    std::u16string m_text;
+    std::vector<std::u16string> m_captions;
+    std::vector<std::u16string> m_entries;
 };
 
 bool timePicks(StatusForm &form, int picks, const char *csvPath)
@@ -182,7 +186,7 @@ void timeHandler(int calls)
     for (int done = 0; done < calls; done += batch) {
         const double start = nowUs();
         for (int i = 0; i < batch; ++i)
-            Status::Option1_Click(view, qint16(i % 2 ? 6 : 3));
+            Status::Option1_Click(view, std::int16_t(i % 2 ? 6 : 3));
         perCallNs.push_back((nowUs() - start) * 1e3 / batch);
     }
     const double totalUs = nowUs() - first;

@@ -1,199 +1,215 @@
-// Measures the web build in headless Chromium: navigation to the window's first frame, beside the
-// floor (a one-line Qt window built with the same Qt, in STATUSCODES_FLOOR_DIR) with a breakdown
-// of one start from Chromium's trace (written to STATUSCODES_TRACE_FILE), and pick latency on the
-// page. Prints the medians; bench/web.sh builds the floor, sets it up and runs it.
+// Measures the page's first frame in headless Chromium against its floor (the same window written
+// by hand in HTML, with no script) and against the native program's first frame on Xvfb, all
+// taking turns in one run. Each page gets a first visit (a fresh browser context) and a returning
+// one (the same context, the next visit). bench/web.sh sets it all up and runs it.
 //   node web.mjs [RUNS]
-import { readFile } from "node:fs/promises";
-import { launch, serve, sameColour, labelColour, screenshot, webDir } from "./harness.mjs";
-import { breakdown } from "./webtrace.mjs";
+// STATUSCODES_WEB_DIR: the page; STATUSCODES_FLOOR_DIR: the floor; STATUSCODES_NATIVE: the
+// native harness and program, a JSON array of the command's words; STATUSCODES_RESULTS_DIR: where
+// every run, the frames of the last one and one visit's full trace go.
+import { spawnSync } from "node:child_process";
+import { mkdir, readFile, writeFile } from "node:fs/promises";
+import { join } from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
+import { launch, serve } from "./harness.mjs";
+import { breakdown, breakdownCategories, firstFrame, settledMark, traceCategories } from "./webtrace.mjs";
 
 const runs = Number(process.argv[2] ?? 15);
-const floorDir = process.env.STATUSCODES_FLOOR_DIR;
-const traceFile = process.env.STATUSCODES_TRACE_FILE;
-const picks = 200;
-const median = (values) => {
-    const sorted = [...values].sort((a, b) => a - b);
-    const middle = sorted.length >> 1;
-    return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-const ms = (value) => value.toFixed(1) + " ms";
+const results = process.env.STATUSCODES_RESULTS_DIR;
+const native = process.env.STATUSCODES_NATIVE ? JSON.parse(process.env.STATUSCODES_NATIVE) : null;
+// The window (461 by 322) with a margin, so that the screenshots show it at full size: Chromium
+// scales a trace's screenshots down beyond about 500 by 375 pixels.
+const viewport = { width: 500, height: 360 };
+// How long a visit is watched after the load event: far beyond any first frame seen, so that the
+// last screenshot is the settled page.
+const settleMs = 1500;
 
-const server = await serve();
+const quantile = (values, q) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const position = (sorted.length - 1) * q;
+    const below = Math.floor(position);
+    return sorted[below] + (sorted[Math.min(below + 1, sorted.length - 1)] - sorted[below]) * (position - below);
+};
+const summary = (values, unit = " ms", digits = 1) => {
+    const f = (value) => value.toFixed(digits) + unit;
+    return `median ${f(quantile(values, 0.5))} (quartiles ${f(quantile(values, 0.25))}–` +
+           `${f(quantile(values, 0.75))}, min ${f(Math.min(...values))}, max ${f(Math.max(...values))})`;
+};
+
+const folders = { program: process.env.STATUSCODES_WEB_DIR, floor: process.env.STATUSCODES_FLOOR_DIR };
+const servers = { program: await serve({ dir: folders.program }), floor: await serve({ dir: folders.floor }) };
 const browser = await launch();
 
-// The window's place follows from the page's size, as the page computes it.
-const width = 800, height = 600;
-const origin = { x: Math.round((width - 461) / 2), y: Math.round((height - 322) / 2) };
+// A visit, traced: navigation, the load event, then the page watched until it has settled.
+async function tracedVisit(session, page, url, categories) {
+    const events = [];
+    const collect = (data) => events.push(...data.value);
+    session.on("Tracing.dataCollected", collect);
+    const complete = new Promise((resolve) => session.once("Tracing.tracingComplete", resolve));
+    await session.send("Tracing.start", { transferMode: "ReportEvents",
+                                          traceConfig: { includedCategories: categories } });
+    await page.goto(url, { waitUntil: "load" });
+    await sleep(settleMs);
+    await page.evaluate((name) => performance.mark(name), settledMark);
+    await session.send("Tracing.end");
+    await complete;
+    session.off("Tracing.dataCollected", collect);
+    return events;
+}
 
-// Navigation to the first frame. Qt's WebAssembly platform draws in animation frame callbacks;
-// after each one, while its drawing is still in the canvas, two points of the window are read
-// back from Qt's own WebGL context, and the first callback after which both show their colours
-// is the first frame. Its time counts from the navigation's start. Every run is a first visit: a
-// new browser context with empty caches and no service worker. The program's canvas is its
-// window: the heading's and EX's points. The floor's canvas is the whole page, its window centred
-// in it: two points of its background, where the native harness looks too.
-function watchFirstFrame(points) {
-    const request = window.requestAnimationFrame.bind(window);
-    window.requestAnimationFrame = (callback) => request((time) => {
-        callback(time);
-        if (window.firstFrame !== undefined)
-            return;
-        const canvas = document.querySelector("canvas");
-        const gl = canvas.getContext("webgl2") || canvas.getContext("webgl");
-        if (!gl)
-            return;
-        const left = points.centred ? Math.floor((canvas.width - 461) / 2) : 0;
-        const top = points.centred ? Math.floor((canvas.height - 322) / 2) : 0;
-        const pixel = ([x, y]) => {
-            const rgba = new Uint8Array(4);
-            gl.readPixels(left + x, canvas.height - 1 - (top + y), 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
-            return [...rgba.subarray(0, 3)].join();
-        };
-        if (points.at.every(([x, y, colour]) => pixel([x, y]) === colour))
-            window.firstFrame = performance.now();
+// A page opened in a tab of its own, told that it has the focus, as a visitor's window has, so
+// that it shows its focused box as it does there.
+async function newTab(context) {
+    const page = await context.newPage();
+    await page.setViewport(viewport);
+    const session = await page.createCDPSession();
+    await session.send("Emulation.setFocusEmulationEnabled", { enabled: true });
+    return { page, session };
+}
+
+// The page's service worker, where it has one, once it is ready: it has kept the page's files.
+async function workerReady(page) {
+    await page.evaluate(async () => {
+        if (await navigator.serviceWorker?.getRegistration())
+            await navigator.serviceWorker.ready;
     });
 }
-const pages = {
-    program: { url: "/", points: { centred: false, at: [[65, 1, "255,192,128"], [63, 121, "192,0,0"]] } },
-    floor: { url: "/baseline.html",
-             points: { centred: true, at: [[455, 180, "192,192,255"], [10, 60, "192,192,255"]] } },
-};
-const floorServer = floorDir ? await serve({ dir: floorDir }) : null;
-async function firstVisit(which, trace) {
+
+// A first visit and a returning one of a page, in a browser context of their own: the page in a
+// new tab, closed, then opened again in another. Between the visits the page's service worker,
+// where it has one, is given time to be ready, as it would be by the next time a pupil comes.
+async function visits(which) {
     const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.evaluateOnNewDocument(watchFirstFrame, pages[which].points);
-    await page.setViewport({ width, height });
-    if (trace)
-        await page.tracing.start({ path: trace, categories: ["devtools.timeline", "v8", "v8.wasm",
-            "disabled-by-default-v8.wasm.detailed", "blink.user_timing", "loading", "toplevel"] });
-    await page.goto((which === "floor" ? floorServer : server).origin + pages[which].url,
-                    { waitUntil: "load" });
-    // Polled by timer: a getContext() before Qt's own would make the canvas's context.
-    await page.waitForFunction(() => window.firstFrame !== undefined,
-                               { timeout: 60000, polling: 100 });
-    if (trace)
-        await page.tracing.stop();
-    if (which === "program") {
-        // The screen agrees: the window is there.
-        const image = await screenshot(page, { x: origin.x + 63, y: origin.y + 1, width: 3, height: 121 });
-        if (!sameColour(image.at(2, 0), labelColour) || !sameColour(image.at(0, 120), [0xc0, 0, 0]))
-            throw new Error("the first frame read back is not on the screen");
+    const url = servers[which].origin + "/";
+    const result = {};
+    for (const kind of ["first", "returning"]) {
+        const { page, session } = await newTab(context);
+        result[kind] = firstFrame(await tracedVisit(session, page, url, traceCategories), url);
+        await workerReady(page);
+        await page.close();
     }
-    const result = await page.evaluate(() => ({ frame: window.firstFrame,
-        wasm: performance.getEntriesByType("resource").find((e) => e.name.endsWith(".wasm")).responseEnd }));
     await context.close();
     return result;
 }
-// The programs take turns, run by run; the first run of each warms the machine's caches and is
-// not counted.
-const measured = { program: { starts: [], downloads: [] }, floor: { starts: [], downloads: [] } };
-for (let run = 0; run <= runs; ++run) {
-    for (const which of floorServer ? ["floor", "program"] : ["program"]) {
-        const { frame, wasm } = await firstVisit(which);
-        if (run > 0) {
-            measured[which].starts.push(frame);
-            measured[which].downloads.push(wasm);
-        }
-    }
-}
-const spread = (values) => `min ${ms(Math.min(...values))}, max ${ms(Math.max(...values))}`;
-for (const which of floorServer ? ["program", "floor"] : ["program"]) {
-    const { starts, downloads } = measured[which];
-    console.log(`${which}: navigation to first frame: median ${ms(median(starts))} of ${runs} first ` +
-                `visits (${spread(starts)}); its .wasm fetched by ${ms(median(downloads))}`);
-}
-if (floorServer) {
-    const ratios = measured.program.starts.map((start, i) => start / measured.floor.starts[i]);
-    console.log(`program against floor: ${median(ratios).toFixed(2)}x (median of the per-run ratios)`);
+
+function nativeStart() {
+    const csv = join(results, "native-run.csv");
+    const run = spawnSync(native[0], ["--runs", "1", "--warmup", "0", "--csv", csv, "--", ...native.slice(1)],
+                          { encoding: "utf8" });
+    if (run.status !== 0)
+        throw new Error(`the native harness failed: ${run.stderr}`);
+    return csv;
 }
 
-// First visits over a school's link: 20 Mbit/s shared by every download of the visit, the page's
-// and its service worker's as it keeps the files for use with no network, each file sent as its
-// .br copy, as from a host that serves the copies. The first frame, and the bytes sent by the time
-// the worker is ready, after one untimed visit of each. With STATUSCODES_WEB_BEFORE_DIR, that
-// build of the page takes turns with this one.
-const folders = { program: webDir };
-if (process.env.STATUSCODES_WEB_BEFORE_DIR)
-    folders.before = process.env.STATUSCODES_WEB_BEFORE_DIR;
-const schoolRuns = Math.max(5, Math.round(runs / 2));
-const school = Object.fromEntries(Object.keys(folders).map((name) => [name, { starts: [], bytes: [] }]));
-for (let run = 0; run <= schoolRuns; ++run) {
-    for (const [name, dir] of Object.entries(folders)) {
-        const link = await serve({ dir, precompressed: true, bytesPerSecond: 2.5e6 });
+async function saveFrames(name, frame) {
+    const lines = frame.shots.map((shot, i) => `${i}\t${shot.ms.toFixed(1)} ms (expected display ` +
+        `${shot.expectedMs.toFixed(1)} ms, captured ${shot.capturedMs.toFixed(1)} ms)` +
+        `${i === frame.index ? "\tthe first frame" : ""}`);
+    await writeFile(join(results, `${name}.txt`), lines.join("\n") + "\n");
+    for (const [i, shot] of frame.shots.entries())
+        await writeFile(join(results, `${name}-${i}.jpg`), Buffer.from(shot.snapshot, "base64"));
+}
+
+// Round 0 warms the machine's caches and is not counted. The pages change places from round to
+// round, so that neither always follows the other.
+await mkdir(results, { recursive: true });
+const measured = { native: [], program: { first: [], returning: [] }, floor: { first: [], returning: [] } };
+const log = ["round,native_ms,program_first_ms,program_returning_ms,floor_first_ms,floor_returning_ms"];
+const notes = new Set();
+const lags = [];
+let samePicture = 0;
+for (let round = 0; round <= runs; ++round) {
+    const row = {};
+    if (native) {
+        const csv = await readFile(nativeStart(), "utf8");
+        row.native = Number(csv.trim().split("\n")[1].split(",")[2]);
+    }
+    for (const which of round % 2 ? ["program", "floor"] : ["floor", "program"]) {
+        row[which] = await visits(which);
+        for (const kind of ["first", "returning"]) {
+            const frame = row[which][kind];
+            if (frame.earlierEqual)
+                notes.add(`${which}, ${kind} visit: the settled frame showed, then another, before it settled`);
+            if (round === runs)
+                await saveFrames(`${which}-${kind}`, frame);
+        }
+    }
+    if (round === 0)
+        continue;
+    for (const which of ["program", "floor"])
+        for (const kind of ["first", "returning"])
+            lags.push(row[which][kind].capturedMs - row[which][kind].expectedMs);
+    if (row.program.first.shots.at(-1).snapshot === row.floor.first.shots.at(-1).snapshot)
+        ++samePicture;
+    if (native)
+        measured.native.push(row.native);
+    for (const which of ["program", "floor"])
+        for (const kind of ["first", "returning"])
+            measured[which][kind].push(row[which][kind].ms);
+    log.push([round, row.native ?? "", row.program.first.ms, row.program.returning.ms,
+              row.floor.first.ms, row.floor.returning.ms].join(","));
+}
+await writeFile(join(results, "firstframes.csv"), log.join("\n") + "\n");
+
+console.log(`${runs} rounds, each: ${native ? "a native start, then " : ""}the floor and the page ` +
+            "in turn, each a first visit in a fresh browser context and a returning visit in the same context");
+if (native)
+    console.log(`native program, start to first frame: ${summary(measured.native)}`);
+for (const which of ["program", "floor"])
+    for (const kind of ["first", "returning"])
+        console.log(`${which}, ${kind} visit, navigation to first frame: ${summary(measured[which][kind])}`);
+const ratios = (a, b) => a.map((value, i) => value / b[i]);
+for (const kind of ["first", "returning"])
+    console.log(`program against floor, ${kind} visit (per-round ratios): ` +
+                summary(ratios(measured.program[kind], measured.floor[kind]), "x", 2));
+if (native)
+    for (const kind of ["first", "returning"])
+        console.log(`program against native, ${kind} visit (per-round ratios): ` +
+                    summary(ratios(measured.program[kind], measured.native), "x", 2));
+console.log(`the settled page and the settled floor were the same picture in ${samePicture} of ${runs} rounds`);
+console.log(`a first frame's screenshot came ${summary(lags)} after its drawing's expected display time`);
+for (const note of notes)
+    console.log(`note: ${note}`);
+console.log(`every run: ${join(results, "firstframes.csv")}; the last round's frames: ` +
+            `${join(results, "*-first-*.jpg, *-returning-*.jpg")}`);
+
+// First visits over a school's link: 20 Mbit/s shared by every download of the visit (the page's,
+// and its service worker's as it keeps the files for use with no network), each file sent as its
+// .br copy, as from a host that serves the copies; each visit has a link of its own. The bytes
+// sent are counted until the worker, where the page has one, is ready.
+const schoolRuns = Math.max(5, Math.round(runs / 3));
+const school = { program: { starts: [], bytes: [] }, floor: { starts: [], bytes: [] } };
+for (let round = 0; round <= schoolRuns; ++round) {
+    for (const which of round % 2 ? ["program", "floor"] : ["floor", "program"]) {
+        const link = await serve({ dir: folders[which], precompressed: true, bytesPerSecond: 2.5e6 });
         const context = await browser.createBrowserContext();
-        const page = await context.newPage();
-        await page.evaluateOnNewDocument(watchFirstFrame, pages.program.points);
-        await page.setViewport({ width, height });
-        await page.goto(link.origin + "/", { waitUntil: "load" });
-        await page.waitForFunction(() => window.firstFrame !== undefined,
-                                   { timeout: 60000, polling: 100 });
-        const frame = await page.evaluate(() => window.firstFrame);
-        await page.evaluate(() => navigator.serviceWorker.ready);
-        if (run > 0) {
-            school[name].starts.push(frame);
-            school[name].bytes.push(link.bytes());
+        const { page, session } = await newTab(context);
+        const url = link.origin + "/";
+        const frame = firstFrame(await tracedVisit(session, page, url, traceCategories), url);
+        await workerReady(page);
+        if (round > 0) {
+            school[which].starts.push(frame.ms);
+            school[which].bytes.push(link.bytes());
         }
         await context.close();
         await link.close();
     }
 }
-for (const [name, { starts, bytes }] of Object.entries(school))
-    console.log(`${name} over a shared 20 Mbit/s link: first frame median ${ms(median(starts))} of ` +
-                `${schoolRuns} first visits (${spread(starts)}); ${median(bytes)} bytes sent by the ` +
-                `time its service worker was ready`);
+for (const which of ["program", "floor"])
+    console.log(`${which}, first visit over a shared 20 Mbit/s link: ${summary(school[which].starts)}; ` +
+                `${quantile(school[which].bytes, 0.5)} bytes sent (median)`);
 
-// Where one first visit of the program spends its time, from Chromium's trace.
-if (traceFile) {
-    const { frame } = await firstVisit("program", traceFile);
-    console.log(breakdown(JSON.parse(await readFile(traceFile, "utf8")).traceEvents, server.origin,
-                          frame));
+// Where one more first visit of the page goes, from a fuller trace.
+{
+    const context = await browser.createBrowserContext();
+    const { page, session } = await newTab(context);
+    const url = servers.program.origin + "/";
+    const events = await tracedVisit(session, page, url, breakdownCategories);
+    await writeFile(join(results, "trace.json"), JSON.stringify({ traceEvents: events }));
+    console.log(breakdown(events, url, firstFrame(events, url).ms));
+    console.log(`its trace: ${join(results, "trace.json")} (Chromium's Performance panel)`);
+    await context.close();
 }
-
-// Picks: EN and LC in turn by mouse. In the page, the time from the button's release reaching
-// the page (a capturing listener, before Qt's own) to the end of Qt's handler (a bubbling one
-// after it), and to the end of the animation frame callback in which Qt repaints the box (Qt's
-// WebAssembly platform draws in animation frames only).
-const context = await browser.createBrowserContext();
-const page = await context.newPage();
-await page.evaluateOnNewDocument(() => {
-    const request = window.requestAnimationFrame.bind(window);
-    window.frameEnds = [];
-    window.requestAnimationFrame = (callback) => request((time) => {
-        callback(time);
-        window.frameEnds.push(performance.now());
-    });
-});
-await page.setViewport({ width, height });
-await page.goto(server.origin + "/", { waitUntil: "load" });
-for (;;) {
-    const image = await screenshot(page);
-    if (sameColour(image.at(origin.x + 65, origin.y + 1), labelColour))
-        break;
-}
-await page.evaluate(() => {
-    window.pickTimes = [];
-    window.addEventListener("pointerup", () => {
-        window.frameEnds = [];
-        window.pickStart = performance.now();
-    }, true);
-    window.addEventListener("pointerup", () => { window.pickHandled = performance.now(); }, false);
-});
-for (let pick = 0; pick < picks + 20; ++pick) {
-    const [x, y] = pick % 2 ? [168, 145] : [304, 145];
-    await page.mouse.click(origin.x + x, origin.y + y);
-    await page.waitForFunction(() => window.frameEnds.some((end) => end > window.pickHandled),
-                               { polling: 10 });
-    await page.evaluate(() => window.pickTimes.push({
-        handled: window.pickHandled - window.pickStart,
-        painted: window.frameEnds.find((end) => end > window.pickHandled) - window.pickStart,
-    }));
-}
-const times = (await page.evaluate(() => window.pickTimes)).slice(20);
-console.log(`pick, release to end of Qt's handler: median ${ms(median(times.map((t) => t.handled)))}` +
-            ` of ${picks} picks`);
-console.log(`pick, release to the repainted frame: median ${ms(median(times.map((t) => t.painted)))}`);
 
 await browser.close();
-await server.close();
-await floorServer?.close();
+await servers.program.close();
+await servers.floor.close();

@@ -1,66 +1,77 @@
 #!/usr/bin/env bash
-# Runs the web build's benchmarks (bench/web.mjs) in headless Chromium against build/web/, with
-# the browser tests' harness and node modules in a folder of their own, in one run with what they
-# are compared with: the floor (bench/baseline.cpp with one line of text, built with the same Qt
-# for WebAssembly) and the native program's first frame on Xvfb. Prints the folder's size too.
-#   bench/web.sh [RUNS]    RUNS first visits of each page, and native starts (15)
-# STATUSCODES_WEB_BEFORE_DIR, where set, names another build of the page, which the first visits
-# over a school's link measure in turn with this one.
+# Measures the page that ./build.sh web writes to build/web/: its download, file by file, and its
+# first frame in headless Chromium (bench/web.mjs) in one run with what it is held against: its
+# floor (bench/floor.html, the same window in plain HTML with no script, served from a folder of
+# its own with the page's own font and banner files) and the native program's first frame on
+# Xvfb (bench/firstframe). Raw data goes to build/bench-web/results/.
+#   bench/web.sh [RUNS]    RUNS rounds of every measurement (15)
+# On two cores: taskset -c 0,1 bench/web.sh
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
 runs=${1:-15}
 web=${STATUSCODES_WEB_DIR:-$root/build/web}
 dir=$root/build/bench-web
-mkdir -p "$dir"
+results=$dir/results
+rm -rf "$results"
+mkdir -p "$results"
 
-echo "== Size: every file of $web but the compressed copies, each gzip -9"
+echo "== Machine"
+echo "cores: $(nproc) of $(nproc --all) ($(taskset -pc $$ | sed 's/.*: //')), load average:" \
+    "$(cut -d ' ' -f 1-3 /proc/loadavg)"
+echo "CPU: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
+echo "browser: $(chromium --version 2>/dev/null)"
+
+echo
+echo "== Download: every file of $web but the compressed copies, each gzip -9"
 total=0
-for path in "$web"/*; do
-    file=${path##*/}
-    case $file in *.br | *.gz) continue ;; esac
+while IFS= read -r file; do
     bytes=$(gzip -9c "$web/$file" | wc -c)
     total=$((total + bytes))
-    printf '%-30s %10d bytes %10d gzipped\n' "$file" "$(stat -c %s "$web/$file")" "$bytes"
-done
-echo "total gzipped: $total bytes ($(awk -v t="$total" 'BEGIN { printf "%.3f", t / 1048576 }') MiB)"
+    printf '%-40s %10d bytes %10d gzipped\n' "$file" "$(stat -c %s "$web/$file")" "$bytes"
+done < <(cd "$web" && find . -type f ! -name '*.br' ! -name '*.gz' -printf '%P\n' | sort)
+echo "total gzipped: $total bytes ($(awk -v t="$total" 'BEGIN { printf "%.1f", t / 1024 }') KiB)"
 
-# The floor, built with the Qt the web build was made with.
-qt=$(cat "$root/build/web-program/qt-prefix")
-floor=$root/build/bench-web-floor
-export EMSDK="$qt/emsdk" NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
-[ "$(cat "$floor/qt-prefix" 2>/dev/null)" = "$qt" ] || rm -rf "$floor"
+# The floor: the hand-written page with the page's own style sheet and the texts of the two boxes
+# put in, beside the page's own files that it shows (the font, the banner at both sizes).
+floor=$dir/floor
+rm -rf "$floor"
 mkdir -p "$floor"
-echo "$qt" >"$floor/qt-prefix"
-"$qt/bin/qt-cmake" -S "$root" -B "$floor" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-    -DBUILD_TESTING=OFF -DSTATUSCODES_BENCHMARKS=ON >"$floor.configure.log" 2>&1 \
-    || { tail -n 40 "$floor.configure.log" >&2; exit 1; }
-cmake --build "$floor" --target baseline >/dev/null
-echo "floor: baseline.wasm $(stat -c %s "$floor/bench/baseline.wasm") bytes," \
-    "$(gzip -9c "$floor/bench/baseline.wasm" | wc -c) gzipped"
+while IFS= read -r file; do
+    if grep -qF "$file" bench/floor.html; then cp "$web/$file" "$floor/$file"; fi
+done < <(cd "$web" && find . -maxdepth 1 -type f -name '*.woff2' -o -maxdepth 1 -type f -name '*.jpg' \
+    | sed 's|^\./||')
+# as_content FILE: the text as a textarea's content, with the line breaks that its value holds.
+as_content() { tr -d '\r' <"$1" | sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g'; }
+as_content assets/reading-text.txt >"$dir/reading-text.html"
+as_content assets/quotation.txt >"$dir/quotation.html"
+sed -n '/^<style>$/,/^<\/style>$/p' "$web/index.html" >"$dir/style.html"
+sed -e "/^@PAGE_STYLE@\$/{r $dir/style.html" -e 'd}' \
+    -e "/^@READING_TEXT@\$/{r $dir/reading-text.html" -e 'd}' \
+    -e "/^@QUOTATION@\$/{r $dir/quotation.html" -e 'd}' bench/floor.html >"$floor/index.html"
+# Its compressed copies, made as the page's build makes them, for the visits over a school's link.
+gzip -9nc "$floor/index.html" >"$floor/index.html.gz"
+brotli -q 11 -c "$floor/index.html" >"$floor/index.html.br"
 
-# The native program, Release, on an X server of its own, as bench/run.sh measures it.
+# The native program, Release, as bench/run.sh builds it.
 native=$root/build/bench
 cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DSTATUSCODES_BENCHMARKS=ON >/dev/null
-cmake --build "$native" --target statuscodes firstframe >/dev/null
-(
-    . "$root/tests/xsession.sh"
-    start_session_bus
-    start_display
-    exec </dev/null
-    echo
-    echo "== The native program (xcb on Xvfb with openbox)"
-    "$native/bench/firstframe" --runs "$runs" --warmup 1 -- statuscodes "$native/desktop/statuscodes" \
-        | sed -n '/^program/,/^statuscodes/p'
-)
+cmake --build "$native" -j 4 --target statuscodes firstframe >/dev/null
 
-echo
-echo "== In headless Chromium"
 cp tests/web/package.json tests/web/package-lock.json tests/web/harness.mjs bench/web.mjs \
     bench/webtrace.mjs "$dir/"
 bash tests/web/setup.sh "$dir" >/dev/null
+
+# The native starts need an X server; the browser is headless and does not use it.
+. "$root/tests/xsession.sh"
+start_session_bus
+start_display
+exec </dev/null
+echo
+echo "== First frame"
 cd "$dir"
-STATUSCODES_WEB_DIR=$web STATUSCODES_FLOOR_DIR=$floor/bench STATUSCODES_TRACE_FILE=$dir/trace.json \
+STATUSCODES_WEB_DIR=$web STATUSCODES_FLOOR_DIR=$floor STATUSCODES_RESULTS_DIR=$results \
+    STATUSCODES_NATIVE="[\"$native/bench/firstframe\", \"statuscodes\", \"$native/desktop/statuscodes\"]" \
     node web.mjs "$runs"
-echo "trace of the last first visit: $dir/trace.json (chrome://tracing, or Chromium's Performance panel)"
+echo "load average after the run: $(cut -d ' ' -f 1-3 /proc/loadavg)"
