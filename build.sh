@@ -19,17 +19,17 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 # tests need on top (a real X server with a window manager, a Wayland compositor with Xwayland,
 # a screen reader with a speech server, the C library's locale sources for localedef, and tools to
 # drive and look at them).
-run_packages=(cmake g++ make qt6-base-dev fonts-liberation2 qt6-translations-l10n)
+run_packages=(cmake g++ make qt6-base-dev icoutils fonts-liberation2 qt6-translations-l10n)
 test_packages=(xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick
-    hunspell hunspell-bg locales icoutils binutils-mingw-w64-x86-64
+    hunspell hunspell-bg locales binutils-mingw-w64-x86-64
     dpkg-dev file desktop-file-utils appstream fonts-dejavu-core
     x11-xserver-utils qt6-gtk-platformtheme at-spi2-core dbus-daemon python3-pyatspi
     valgrind strace pkgconf weston xwayland qt6-wayland
-    lintian groff-base man-db mandoc diffoscope-minimal git orca speech-dispatcher)
+    lintian groff-base man-db mandoc diffoscope-minimal git orca speech-dispatcher shellcheck)
 # The Windows packages: MinGW-w64, Debian's Qt source (dpkg-dev unpacks it), Ninja, wixl with
 # msitools and python3 for the MSI; their tests run the program under Wine.
 windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev ninja-build zip unzip wixl msitools python3
-    wine wine64 icoutils binutils-mingw-w64-x86-64 qt6-translations-l10n)
+    wine wine64 binutils-mingw-w64-x86-64 qt6-translations-l10n)
 bench_packages=(libxcb1-dev xvfb openbox x11-utils dbus-daemon valgrind perl linux-perf binutils)
 # The web build (Debian's emscripten, with the node modules it runs on; fontTools and woff2 cut
 # the window's font; brotli and gzip compress the files) and its tests in Debian's Chromium and
@@ -89,7 +89,7 @@ run)
     install_missing "${run_packages[@]}"
     cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
     cmake --build build/release -j "$jobs"
-    exec build/release/window/statuscodes
+    exec build/release/desktop/statuscodes
     ;;
 test)
     install_missing "${run_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" \

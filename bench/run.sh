@@ -13,7 +13,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DSTATUSCODES_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" \
     --target statuscodes baseline firstframe pickbench >/dev/null
-program=$build/window/statuscodes
+program=$build/desktop/statuscodes
 baseline=$build/bench/baseline
 out=$build/results
 rm -rf "$out"

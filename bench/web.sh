@@ -72,6 +72,6 @@ echo
 echo "== First frame"
 cd "$dir"
 STATUSCODES_WEB_DIR=$web STATUSCODES_FLOOR_DIR=$floor STATUSCODES_RESULTS_DIR=$results \
-    STATUSCODES_NATIVE="[\"$native/bench/firstframe\", \"statuscodes\", \"$native/window/statuscodes\"]" \
+    STATUSCODES_NATIVE="[\"$native/bench/firstframe\", \"statuscodes\", \"$native/desktop/statuscodes\"]" \
     node web.mjs "$runs"
 echo "load average after the run: $(cut -d ' ' -f 1-3 /proc/loadavg)"

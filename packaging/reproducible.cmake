@@ -41,23 +41,9 @@ if(NOT STATUSCODES_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
     string(TIMESTAMP STATUSCODES_SOURCE_DATE_EPOCH "%s" UTC)
 endif()
 
-# For the scripts that pack the Windows and web builds, and for the resources' rebuild below.
-set(STATUSCODES_SOURCE_DATE_EPOCH_FILE ${PROJECT_BINARY_DIR}/source-date-epoch)
-file(CONFIGURE OUTPUT ${STATUSCODES_SOURCE_DATE_EPOCH_FILE}
+# For the scripts that pack the Windows and web builds and the release.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/source-date-epoch
      CONTENT "${STATUSCODES_SOURCE_DATE_EPOCH}\n")
-
-# rcc stamps each resource with its file's time, which a clone sets to the time of the checkout,
-# unless SOURCE_DATE_EPOCH is in its environment. CMake has no environment for one custom
-# command, but a launcher that every custom command starts through.
-set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
-             "${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${STATUSCODES_SOURCE_DATE_EPOCH}")
-
-# statuscodes_resources_stamped(NAME): the resources NAME of qt_add_resources in this folder are
-# made again when the time changes, as their files are the same.
-function(statuscodes_resources_stamped name)
-    add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/.rcc/qrc_${name}.cpp APPEND
-                       DEPENDS ${STATUSCODES_SOURCE_DATE_EPOCH_FILE})
-endfunction()
 
 # No folder of the build machine in the program: file names in debug information, assertions
 # and macros are written relative to the source folder, and to "build" for generated files.

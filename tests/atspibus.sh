@@ -1,5 +1,7 @@
+# shellcheck shell=bash
 # Shared by the scripts that read the real program as a screen reader does: sourced, not run,
 # after xsession.sh. Starts the accessibility bus of this run's own session bus.
+# shellcheck disable=SC2154 # $work is xsession.sh's scratch folder
 set -euo pipefail
 
 atspi_bus=

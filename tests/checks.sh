@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the test scripts: sourced, not run. check runs a command and says whether it
 # succeeded; fail reports a failure the script found itself; both count the failures.
 failures=0

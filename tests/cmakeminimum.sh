@@ -11,6 +11,7 @@ failures=0
 features=(
     'CheckLinkerFlag|check_linker_flag\(' 3.18
     'cmake_language\(|file\((ARCHIVE_(CREATE|EXTRACT)|CONFIGURE)' 3.18
+    'find_(program|library|file|path)\([^)]* REQUIRED' 3.18
     'string\(JSON' 3.19
     'cmake_path\(|file\(REAL_PATH' 3.20
     '\$<TARGET_RUNTIME_DLLS' 3.21

@@ -9,8 +9,8 @@ set -euo pipefail
 build=$(realpath "$1")
 version=$2
 lintian=${3:-}
-# The lintian tags the package keeps, each with its reason in the README's section on the Debian
-# package. None today.
+# The lintian tags the package keeps, each with its reason in docs/releases.md, on installing the
+# Debian package. None today.
 kept_tags=()
 . "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 app_id=io.github.statuscodes.statuscodes

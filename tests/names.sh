@@ -58,7 +58,7 @@ strings=$(python3 -c 'import re, sys
 print(re.sub(r"\\x([0-9a-fA-F]{4})", lambda code: chr(int(code[1], 16)), sys.stdin.read()))' \
     <"$work/decompiled.rc")
 for value in FileDescription ProductName; do
-    echo "$(grep -F "\"$value\"" <<<"$strings" | sed 's/^ *//')"
+    { grep -F "\"$value\"" <<<"$strings" || echo; } | sed 's/^ *//'
     check "the program file's $value is the program's name" \
         grep -qF "VALUE \"$value\", L\"$name\"" <<<"$strings"
 done

@@ -119,7 +119,8 @@ usage_names_page_options() { # language, page, usage text
         grep -qE -- "(^|[ ,])$option( |,|$)" <<<"$3" \
             || fail "$1: the usage does not name the manual page's $option"
     done
-    [ "$failures" != "$before" ] || echo "PASS: $1: the usage names the manual page's options:" $options
+    [ "$failures" != "$before" ] \
+        || echo "PASS: $1: the usage names the manual page's options: $(paste -sd ' ' <<<"$options")"
 }
 run -- --help
 usage_names_page_options English "$english_page" "$out"

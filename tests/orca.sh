@@ -163,7 +163,7 @@ if [ "$view" = desktop ]; then
     close_program
 fi
 stop_all
-orca= speech= atspi_bus= server= browser=
+orca='' speech='' atspi_bus='' server='' browser=''
 if [ "$failures" -ne 0 ]; then
     echo "--- Orca's output, the speech server's and the buses'"
     cat "$work/orca.out" "$work/speechd.out" "$work/bus.log" "$work/atspi-bus.log"

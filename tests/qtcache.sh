@@ -37,13 +37,13 @@ esac
 EOF
 # dpkg-source -x: the unpacked source, with the licence files the Qt builds copy.
 licences=$(sed -n '/^for licence in/,/; do$/p' "$root/packaging/qt/windows.sh" \
-    | sed 's/for licence in//; s/; do$//; s/\\$//' | tr -s ' \n' '\n')
+    | sed 's/for licence in//; s/; do$//; s/\\$//' | tr -s ' \n' ' ')
 cat >"$bin/dpkg-source" <<EOF
 #!/usr/bin/env bash
 target=\${!#}
 mkdir -p "\$target/LICENSES" || exit 1
 touch "\$target"/LICENSES/{LGPL-3.0-only,GPL-3.0-only}.txt
-for licence in $(echo $licences); do
+for licence in $licences; do
     mkdir -p "\$target/src/3rdparty/\$(dirname "\$licence")"
     touch "\$target/src/3rdparty/\$licence"
 done
@@ -157,7 +157,8 @@ for _ in $(seq 50); do
     kill -0 "$compiler" 2>/dev/null || break
     sleep 0.1
 done
-check "a stopped build ends its compiler" eval '! kill -0 "$compiler" 2>/dev/null'
+compiler_ended() { ! kill -0 "$compiler" 2>/dev/null; }
+check "a stopped build ends its compiler" compiler_ended
 kill -KILL "$compiler" 2>/dev/null || true
 check "a stopped build leaves no staging folder" \
     test -z "$(staging_left)"
@@ -176,10 +177,9 @@ check "and removes the killed build's staging folder" \
 # The Windows program configured against one Qt, then against another: it is built against the
 # second, whose DLLs it is packed with.
 for qt in first second; do
-    mkdir -p "$work/$qt-qt"/{bin,plugins/platforms,plugins/styles,plugins/imageformats,licences/3rdparty}
+    mkdir -p "$work/$qt-qt"/{bin,plugins/platforms,plugins/styles,licences/3rdparty}
     touch "$work/$qt-qt"/bin/Qt6{Core,Gui,Widgets}.dll "$work/$qt-qt/plugins/platforms/qwindows.dll" \
         "$work/$qt-qt/plugins/styles/qwindowsvistastyle.dll" \
-        "$work/$qt-qt"/plugins/imageformats/{qjpeg,qico}.dll \
         "$work/$qt-qt"/licences/{LGPL-3.0-only,GPL-3.0-only}.txt "$work/$qt-qt/licences/3rdparty/zlib"
     "$root/packaging/windows/package.sh" "$work/$qt-qt" "$work/windows" >"$work/package.log" 2>&1 \
         || { cat "$work/package.log"; echo "FAIL: packaging against the $qt Qt"; exit 1; }
@@ -218,4 +218,8 @@ check "apt-get update waits for the lock, then succeeds" grep -qx 'apt-get updat
 check "the packages are then installed" grep -qx 'apt-get install' "$work/calls"
 [ "$failures" -eq 0 ] || { echo "--- set-up output"; cat "$work/apt.log"; echo "--- build output"; cat "$work/builds.log"; }
 
-[ "$failures" -eq 0 ] && echo "all checks passed" || { echo "$failures check(s) failed"; exit 1; }
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "all checks passed"

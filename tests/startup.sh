@@ -37,7 +37,7 @@ outcome() {
         kill -0 "$app" 2>/dev/null || break
         sleep 0.2
     done
-    shown=none title= centred=no
+    shown=none title='' centred=no
     if [ -n "$window" ]; then
         [ "${expected_size:-}" != 461x322 ] || wait_until_placed
         frame_geometry && frame_centred && centred=yes

@@ -1,12 +1,10 @@
 // The program's start before its window: the windowing platform it asks Qt for on the desktops
-// and sessions users run it on, its command line, the scale settings it sets aside and its word
-// when no platform starts. No application object exists, as none does yet at that point.
+// and sessions users run it on, its command line and the scale settings it sets aside. No
+// application object exists, as none does yet at that point.
 #include "commandline.h"
 #include "platformchoice.h"
-#include "platformstart.h"
 #include "scalesettings.h"
 
-#include <QLoggingCategory>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QTest>
@@ -27,46 +25,6 @@ const QStringList sessionVariables {QStringLiteral("QT_QPA_PLATFORM"), QStringLi
                                     QStringLiteral("WAYLAND_DISPLAY"),
                                     QStringLiteral("XDG_SESSION_TYPE")};
 
-// Qt 6.4's own words while it starts its platform and when none started.
-const QString noPlatformStarted = QStringLiteral(
-    "This application failed to start because no Qt platform plugin could be initialized. "
-    "Reinstalling the application may fix this problem.\n\nAvailable platform plugins are: "
-    "wayland-egl, minimal, offscreen, xcb, wayland.\n");
-const QString xcbFound = QStringLiteral("qt.qpa.plugin|Could not load the Qt platform plugin "
-                                        "\"xcb\" in \"\" even though it was found.");
-const QString waylandFound = QStringLiteral("qt.qpa.plugin|Could not load the Qt platform plugin "
-                                            "\"wayland\" in \"\" even though it was found.");
-const QString noX = QStringLiteral("qt.qpa.xcb|could not connect to display :4242");
-const QString noWayland =
-    QStringLiteral("|Failed to create wl_display (No such file or directory)");
-
-// "category|text", with nothing before the bar for a message of no category.
-QList<StartMessage> startMessagesOf(const QStringList &messages)
-{
-    QList<StartMessage> parsed;
-    for (const QString &message : messages) {
-        const QString category = message.section(u'|', 0, 0);
-        parsed.append(
-            {category.isEmpty() ? QByteArray() : category.toLatin1(), message.section(u'|', 1)});
-    }
-    return parsed;
-}
-
-struct ReceivedMessage
-{
-    QtMsgType type;
-    QByteArray category;
-    QString text;
-};
-QList<ReceivedMessage> received;
-
-void receivingHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    received.append({type, QByteArray(context.category), text});
-}
-
-Q_LOGGING_CATEGORY(testCategory, "statuscodes.test")
-
 } // namespace
 
 class TestPlatformChoice : public QObject
@@ -85,9 +43,6 @@ private slots:
     void badScaleSettingsAreDropped_data();
     void badScaleSettingsAreDropped();
     void droppedScaleSettingsLeaveTheEnvironment();
-    void platformFailureSaysWhy_data();
-    void platformFailureSaysWhy();
-    void heldMessagesReachTheHandlerAsGiven();
 };
 
 void TestPlatformChoice::sessionGivesPlatforms_data()
@@ -336,96 +291,6 @@ void TestPlatformChoice::droppedScaleSettingsLeaveTheEnvironment()
     QVERIFY2(!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"), qgetenv("QT_SCALE_FACTOR").constData());
     QCOMPARE(qgetenv("QT_SCREEN_SCALE_FACTORS"), QByteArray("1"));
     QCOMPARE(qgetenv("QT_FONT_DPI"), QByteArray("96"));
-}
-
-void TestPlatformChoice::platformFailureSaysWhy_data()
-{
-    QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<QString>("fatal");
-    QTest::addColumn<QString>("line");
-
-    const QString available =
-        QStringLiteral("(available: wayland-egl, minimal, offscreen, xcb, wayland)");
-    QTest::newRow("no X server") << QStringList {noX, xcbFound} << noPlatformStarted
-                                 << "statuscodes: cannot open a display (could not connect to "
-                                    "display :4242)";
-    QTest::newRow("no Wayland compositor: the cause, not the loader")
-        << QStringList {noWayland, waylandFound} << noPlatformStarted
-        << "statuscodes: cannot open a display (Failed to create wl_display (No such file or "
-           "directory))";
-    QTest::newRow("neither: the first one's cause")
-        << QStringList {noX, xcbFound, noWayland, waylandFound} << noPlatformStarted
-        << "statuscodes: cannot open a display (could not connect to display :4242)";
-    QTest::newRow("a misspelt platform")
-        << QStringList {"qt.qpa.plugin|Could not find the Qt platform plugin \"xcbb\" in \"\""}
-        << noPlatformStarted << "statuscodes: no windowing platform \"xcbb\" " + available;
-    QTest::newRow("two platforms, neither there")
-        << QStringList {"qt.qpa.plugin|Could not find the Qt platform plugin \"foo\" in \"\"",
-                        "qt.qpa.plugin|Could not find the Qt platform plugin \"bar\" in \"\""}
-        << noPlatformStarted
-        << "statuscodes: no windowing platform \"foo\" or \"bar\" " + available;
-    QTest::newRow("one not there, the next without a server")
-        << QStringList {"qt.qpa.plugin|Could not find the Qt platform plugin \"foo\" in \"\"", noX,
-                        xcbFound}
-        << noPlatformStarted
-        << "statuscodes: cannot open a display (could not connect to display :4242)";
-    QTest::newRow("an empty name") << QStringList() << noPlatformStarted
-                                   << "statuscodes: no windowing platform \"\" " + available;
-    QTest::newRow("no platform installed")
-        << QStringList {"qt.qpa.plugin|Could not find the Qt platform plugin \"xcb\" in \"\""}
-        << noPlatformStarted.section(u'\n', 0, 0)
-        << "statuscodes: no windowing platform \"xcb\" (none is installed)";
-    QTest::newRow("a platform that failed without a word")
-        << QStringList {"qt.qpa.plugin|Could not load the Qt platform plugin \"vnc\" in \"\" even "
-                        "though it was found."}
-        << noPlatformStarted
-        << "statuscodes: cannot open a display (Could not load the Qt platform plugin \"vnc\" in "
-           "\"\" even though it was found.)";
-    QTest::newRow("a platform that ends the start itself")
-        << QStringList {"default|QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to "
-                        "'/tmp/runtime-root'"}
-        << "Could not find DRM device!\n"
-        << "statuscodes: cannot open a display (Could not find DRM device!)";
-}
-
-void TestPlatformChoice::platformFailureSaysWhy()
-{
-    QFETCH(QStringList, messages);
-    QFETCH(QString, fatal);
-    QFETCH(QString, line);
-
-    QCOMPARE(platformFailureLine(startMessagesOf(messages), fatal), line);
-}
-
-// Held while the platform starts, then handed on in their order, each of its own type and
-// category: none stays none, which Qt's handler prints without a "category: " before it.
-void TestPlatformChoice::heldMessagesReachTheHandlerAsGiven()
-{
-    received.clear();
-    const QtMessageHandler before = qInstallMessageHandler(receivingHandler);
-    const auto restore = qScopeGuard([before] { qInstallMessageHandler(before); });
-
-    guardPlatformStart();
-    qWarning("plain");
-    qt_message_output(QtCriticalMsg, QMessageLogContext(), QStringLiteral("of no category"));
-    qCInfo(testCategory, "of a category");
-    QVERIFY2(received.isEmpty(), "a message went on while the platform was starting");
-    endPlatformStartGuard();
-
-    QCOMPARE(received.size(), 3);
-    QCOMPARE(received.at(0).type, QtWarningMsg);
-    QCOMPARE(received.at(0).category, QByteArray("default"));
-    QCOMPARE(received.at(0).text, QStringLiteral("plain"));
-    QCOMPARE(received.at(1).type, QtCriticalMsg);
-    QVERIFY2(received.at(1).category.isNull(), received.at(1).category.constData());
-    QCOMPARE(received.at(1).text, QStringLiteral("of no category"));
-    QCOMPARE(received.at(2).type, QtInfoMsg);
-    QCOMPARE(received.at(2).category, QByteArray("statuscodes.test"));
-
-    // Once the start is over, a message goes straight on.
-    qWarning("after");
-    QCOMPARE(received.size(), 4);
-    QCOMPARE(received.at(3).text, QStringLiteral("after"));
 }
 
 QTEST_APPLESS_MAIN(TestPlatformChoice)

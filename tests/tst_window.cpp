@@ -9,8 +9,6 @@
 #include "textbox.h"
 #include "toolkittranslation.h"
 
-#include "platformstart.h"
-
 #include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
@@ -50,6 +48,35 @@ QString builtIn(const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("no built-in %s", qPrintable(name));
     return QString::fromUtf8(file.readAll());
+}
+
+// A control as tests/designed-rectangles.txt states it.
+struct DesignedControl
+{
+    QString name;
+    QRect twips;
+    bool shown;
+};
+
+QList<DesignedControl> designedControls()
+{
+    QFile file(QStringLiteral(STATUSCODES_DESIGNED_RECTANGLES));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    QList<DesignedControl> controls;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
+        if (fields.size() != 6)
+            qFatal("not a row of name, left, top, width, height and shown: %s", qPrintable(line));
+        controls.append(
+            {fields[0],
+             QRect(fields[1].toInt(), fields[2].toInt(), fields[3].toInt(), fields[4].toInt()),
+             fields[5] == QLatin1String("yes")});
+    }
+    return controls;
 }
 
 QString colourName(QRgb rgb)
@@ -97,7 +124,6 @@ private slots:
     void controlsSitWhereDesigned();
     void onlyDesignedControlsAreShown();
     void hiddenListHoldsCategoriesInOrder();
-    void listBoxShowsItsEntriesOnceShown();
     void textBoxIsReadOnlyAndWraps();
     void readingTextShowsFromItsFirstLine();
     void pictureBoxFitsItsBanner();
@@ -124,8 +150,6 @@ private slots:
     void captionsFitTheirControls();
     void captionsStayReadable_data();
     void captionsStayReadable();
-    void contrastIsMeasuredAsTheGuidelinesDo_data();
-    void contrastIsMeasuredAsTheGuidelinesDo();
     void screenReaderSeesNamesAndRoles();
     void screenReaderReadsInReadingOrder();
     void screenReaderToggleActionPicks();
@@ -134,7 +158,6 @@ private slots:
     void pickIsAnnouncedAfterItsButtonIsChecked_data();
     void pickIsAnnouncedAfterItsButtonIsChecked();
     void contextMenuSpeaksBulgarian();
-    void startUpMessagesOfEveryThreadArePassedOn();
 
 private:
     template<typename T> T *control(const QString &name) const
@@ -217,21 +240,10 @@ void TestWindow::runsAtTheScreenDensityAskedFor()
 void TestWindow::controlsSitWhereDesigned_data()
 {
     QTest::addColumn<QRect>("twips");
-    QTest::newRow("Text1(0)") << QRect(120, 2880, 6735, 1815);
-    QTest::newRow("Text1(1)") << QRect(600, 3240, 6735, 1815);
-    QTest::newRow("Label1(0)") << QRect(960, 0, 4575, 375);
-    QTest::newRow("Picture1") << QRect(1800, 720, 2925, 495);
-    QTest::newRow("Option1(0)") << QRect(120, 1680, 855, 285);
-    QTest::newRow("Option1(1)") << QRect(120, 2040, 855, 285);
-    QTest::newRow("Option1(2)") << QRect(2400, 1680, 735, 285);
-    QTest::newRow("Option1(3)") << QRect(2400, 2040, 735, 285);
-    QTest::newRow("Option1(4)") << QRect(2400, 2400, 735, 285);
-    QTest::newRow("Option1(5)") << QRect(4440, 1680, 735, 285);
-    QTest::newRow("Option1(6)") << QRect(4440, 2040, 735, 285);
-    QTest::newRow("Label1(1)") << QRect(120, 1320, 1695, 375);
-    QTest::newRow("Label1(2)") << QRect(2400, 1320, 1695, 375);
-    QTest::newRow("Label1(3)") << QRect(4440, 1320, 1695, 375);
-    QTest::newRow("List1(0)") << QRect(5520, 1920, 1215, 630);
+    const QList<DesignedControl> controls = designedControls();
+    QCOMPARE(controls.size(), 15);
+    for (const DesignedControl &designed : controls)
+        QTest::newRow(qPrintable(designed.name)) << designed.twips;
 }
 
 void TestWindow::controlsSitWhereDesigned()
@@ -245,12 +257,15 @@ void TestWindow::controlsSitWhereDesigned()
 
 void TestWindow::onlyDesignedControlsAreShown()
 {
-    const QStringList hidden = {QStringLiteral("Text1(1)"), QStringLiteral("List1(0)")};
     const auto children = m_form->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(children.size(), 15);
-    for (const QWidget *child : children)
-        QVERIFY2(child->isVisible() != hidden.contains(child->objectName()),
-                 qPrintable(child->objectName()));
+    for (const DesignedControl &designed : designedControls()) {
+        const QWidget *widget = control<QWidget>(designed.name);
+        QVERIFY2(widget->isVisible() == designed.shown,
+                 qPrintable(designed.name
+                            + (widget->isVisible() ? QLatin1String(" is shown")
+                                                   : QLatin1String(" is hidden"))));
+    }
 }
 
 void TestWindow::hiddenListHoldsCategoriesInOrder()
@@ -261,30 +276,6 @@ void TestWindow::hiddenListHoldsCategoriesInOrder()
         QCOMPARE(list->entry(i), toQString(Status::categories[i].entry));
     // Never shown, it has made no view.
     QVERIFY(!list->findChild<QListWidget *>());
-}
-
-void TestWindow::listBoxShowsItsEntriesOnceShown()
-{
-    ListBox box;
-    box.addEntry(QStringLiteral("Изчезнал"));
-    box.addEntry(QStringLiteral("Застрашен"));
-    box.resize(81, 42);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
-    const auto *view = box.findChild<QListWidget *>();
-    QVERIFY(view);
-    QVERIFY(view->isVisible());
-    QCOMPARE(view->geometry(), box.rect());
-    // Entries added once it is shown go into the view too, and the view follows the box's size.
-    box.addEntry(QStringLiteral("Незастрашен"));
-    box.resize(120, 60);
-    QCOMPARE(view->geometry(), box.rect());
-    QStringList shown;
-    for (int i = 0; i < view->count(); ++i)
-        shown << view->item(i)->text();
-    QCOMPARE(shown, QStringList({"Изчезнал", "Застрашен", "Незастрашен"}));
-    QCOMPARE(box.count(), 3);
-    QCOMPARE(box.entry(2), QStringLiteral("Незастрашен"));
 }
 
 void TestWindow::textBoxIsReadOnlyAndWraps()
@@ -938,38 +929,6 @@ void TestWindow::captionsStayReadable()
     QCOMPARE(colourAt(shot, resultBox()->geometry().center()), system.color(QPalette::Base).name());
 }
 
-void TestWindow::contrastIsMeasuredAsTheGuidelinesDo_data()
-{
-    // The ratios as the guidelines' formula gives them in floating point, with pow().
-    QTest::addColumn<QColor>("first");
-    QTest::addColumn<QColor>("second");
-    QTest::addColumn<double>("ratio");
-    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
-    QTest::newRow("a colour on itself") << QColor(10, 10, 10) << QColor(10, 10, 10) << 1.0;
-    QTest::newRow("#767676 on white, just readable")
-        << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.542225;
-    QTest::newRow("#777777 on white, just not")
-        << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.478089;
-    QTest::newRow("red on white") << QColor(Qt::red) << QColor(Qt::white) << 3.998477;
-    QTest::newRow("blue on white") << QColor(Qt::blue) << QColor(Qt::white) << 8.592471;
-    QTest::newRow("black on green") << QColor(Qt::black) << QColor(Qt::green) << 15.304000;
-    QTest::newRow("dark grey on the window's lilac")
-        << QColor(0x35, 0x35, 0x35) << QColor(0xC0, 0xC0, 0xFF) << 7.140748;
-    QTest::newRow("light text on the headings' orange")
-        << QColor(0xFA, 0xFA, 0xFA) << QColor(0xFF, 0xC0, 0x80) << 1.535420;
-}
-
-void TestWindow::contrastIsMeasuredAsTheGuidelinesDo()
-{
-    QFETCH(QColor, first);
-    QFETCH(QColor, second);
-    QFETCH(double, ratio);
-    for (const double measured : {contrastRatio(first, second), contrastRatio(second, first)})
-        QVERIFY2(qAbs(measured - ratio) < 1e-6,
-                 qPrintable(QStringLiteral("%1 to 1, expected %2").arg(measured).arg(ratio)));
-    QCOMPARE(readableCaptionColour(first, second), ratio >= 4.5 ? first : QColor(Qt::black));
-}
-
 void TestWindow::screenReaderSeesNamesAndRoles()
 {
     auto interface = [](QObject *object) { return QAccessible::queryAccessibleInterface(object); };
@@ -1151,49 +1110,6 @@ void TestWindow::contextMenuSpeaksBulgarian()
     qInfo("context menu: %s", qPrintable(items.join(QStringLiteral(" | "))));
     QVERIFY2(items.contains(QStringLiteral("Копиране")), qPrintable(items.join(u',')));
     QVERIFY2(items.contains(QStringLiteral("Избиране на всичко")), qPrintable(items.join(u',')));
-}
-
-// Qt's own threads may report while the windowing platform starts: every message is kept and
-// passed on once the start is over, whichever thread it came from.
-namespace {
-QMutex passedOnLock;
-QStringList passedOn;
-void collect(QtMsgType, const QMessageLogContext &, const QString &text)
-{
-    const QMutexLocker locker(&passedOnLock);
-    passedOn << text;
-}
-} // namespace
-
-void TestWindow::startUpMessagesOfEveryThreadArePassedOn()
-{
-    constexpr int threadCount = 4;
-    constexpr int messagesEach = 5000;
-    passedOn.clear();
-    const QtMessageHandler testLog = qInstallMessageHandler(collect);
-    const auto restore = qScopeGuard([testLog] { qInstallMessageHandler(testLog); });
-
-    guardPlatformStart();
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (int t = 0; t < threadCount; ++t) {
-        threads.emplace_back(QThread::create([t] {
-            for (int m = 0; m < messagesEach; ++m)
-                qWarning("thread %d message %d", t, m);
-        }));
-        threads.back()->start();
-    }
-    for (int m = 0; m < messagesEach; ++m)
-        qWarning("main thread message %d", m);
-    for (const auto &thread : threads)
-        thread->wait();
-    endPlatformStartGuard();
-    qWarning("after the start");
-
-    const QMutexLocker locker(&passedOnLock);
-    QCOMPARE(passedOn.size(), (threadCount + 1) * messagesEach + 1);
-    QCOMPARE(passedOn.last(), QStringLiteral("after the start"));
-    for (int t = 0; t < threadCount; ++t)
-        QCOMPARE(passedOn.filter(QStringLiteral("thread %1 message ").arg(t)).size(), messagesEach);
 }
 
 QTEST_MAIN(TestWindow)

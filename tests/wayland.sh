@@ -78,8 +78,9 @@ shoot() {
     rm -rf "$work/shot"
     mkdir "$work/shot"
     (cd "$work/shot" && weston-screenshooter >/dev/null 2>&1) || true
-    shot=$(ls "$work"/shot/*.png 2>/dev/null | head -n 1)
-    [ -n "$shot" ] || return 1
+    local shots=("$work"/shot/*.png)
+    shot=${shots[0]}
+    [ -f "$shot" ] || return 1
     read -r size left top <<<"$(convert "$shot" -fill black +opaque '#C0C0FF' -fill white \
         -opaque '#C0C0FF' -format '%@' info: 2>/dev/null | tr 'x+' '  ' \
         | awk '{ print $1 "x" $2, $3, $4 }')"

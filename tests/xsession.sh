@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the scripts that run the real program on a real X server: sourced, not run.
 # Gives a scratch folder ($work), check and fail helpers that count failures, an Xvfb server
 # with openbox on a free display, starting the program and closing it as the window manager does.
@@ -10,10 +11,10 @@ xserver=
 session_bus=
 
 cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    [ -n "$session_bus" ] && kill "$session_bus" 2>/dev/null || true
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-    [ -n "$xserver" ] && kill "$xserver" 2>/dev/null || true
+    local process
+    for process in "$app" "$session_bus" "$wm" "$xserver"; do
+        if [ -n "$process" ]; then kill "$process" 2>/dev/null || true; fi
+    done
     rm -rf "$work"
 }
 # A background job killed before its command has started is still a copy of this shell, and runs
@@ -40,7 +41,8 @@ start_display() {
         sleep 0.1
     done
     [ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
-    export DISPLAY=":$(cat "$work/display")"
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
     unset WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=xcb
     # A server that never takes clients is named here, with its log, rather than by the first
@@ -143,6 +145,7 @@ frame_geometry() {
     frame_left=$((left - fl)) frame_top=$((top - ft))
     frame_width=$(($(sed -n 's/^ *Width: *//p' <<<"$info") + fl + fr))
     frame_height=$(($(sed -n 's/^ *Height: *//p' <<<"$info") + ft + fb))
+    # shellcheck disable=SC2034 # for the scripts that click on the title bar
     title_height=$ft
 }
 
@@ -188,12 +191,29 @@ colour_at() { # image, x, y, expected RRGGBB
     [ "${seen:0:6}" = "$4" ] || { echo "  at $2,$3: $seen, expected $4"; return 1; }
 }
 
+# The option buttons, EX to LC: left, top and width in the client area, in pixels of the
+# designed twips, and their colour.
+option_colours=(C00000 FF0000 C0C000 FFFF00 FFFF80 00C000 80FF80)
+read_option_buttons() {
+    local name left top width _ index
+    while read -r name left top width _; do
+        case $name in
+        Option1\(*\))
+            index=${name#Option1(}
+            index=${index%)}
+            option_buttons[index]="$((left / 15)) $((top / 15)) $((width / 15))"
+            option_buttons[index]+=" ${option_colours[index]}"
+            ;;
+        esac
+    done <"$1"
+    [ "${#option_buttons[@]}" -eq 7 ] || { echo "FAIL: $1 holds no 7 option buttons"; exit 1; }
+}
+option_buttons=()
+read_option_buttons "$(dirname "${BASH_SOURCE[0]}")/designed-rectangles.txt"
+
 # check_designed_colours NAME: the designed colours at their points on screenshot NAME: the
 # window's background, the heading, a group label, and each option button at its right end
 # (clear of its round button and caption).
-# The option buttons, EX to LC: left, top and width in the client area, and their colour.
-option_buttons=("8 112 57 C00000" "8 136 57 FF0000" "160 112 49 C0C000" "160 136 49 FFFF00"
-    "160 160 49 FFFF80" "296 112 49 00C000" "296 136 49 80FF80")
 check_designed_colours() {
     local row x y w colour
     check "window background is C0C0FF" colour_at "$1" 10 60 C0C0FF

@@ -18,8 +18,10 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/test/CMakeCache.txt
 IFS=. read -r major minor _ <<<"$version"
 short=$major.$(printf %02d "$minor")
 package=$root/build/windows/statuscodes-$version-win64
-[ -f "$package.zip" ] && [ -f "$package.msi" ] \
-    || { echo "no Windows packages in build/windows: run ./build.sh test first" >&2; exit 2; }
+if [ ! -f "$package.zip" ] || [ ! -f "$package.msi" ]; then
+    echo "no Windows packages in build/windows: run ./build.sh test first" >&2
+    exit 2
+fi
 jobs=$(nproc)
 
 # One busy loop per core, for the whole run; the tests compete with them as with a build.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the Qt builds (windows.sh): sourced, not run. A build takes the cache's lock for its
 # kind of Qt, builds and installs under a temporary name and renames the result once
 # complete, so that a second build waits and then takes the first one's Qt, a build that stops

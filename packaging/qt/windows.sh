@@ -2,7 +2,8 @@
 # Builds Qt for 64-bit Windows from Debian's qt6-base source with MinGW-w64, once per machine,
 # into a cache folder named after the Qt version and the configure options, and prints the
 # folder (the Qt prefix). Only what the program loads is built: Core, Gui, Widgets, the Windows
-# platform plugin, the Windows Vista style and the JPEG and ICO image plugins.
+# platform plugin and the Windows Vista style, and beside them Qt's JPEG and ICO image plugins,
+# which the packages leave out (the program is built with its images' pixels).
 #   packaging/qt/windows.sh CACHE_DIR [JOBS]
 set -euo pipefail
 
@@ -113,7 +114,8 @@ in_own_group cmake -S "$source_dir" -B "$staging/build" "${configure_options[@]}
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DQT_HOST_PATH=/usr \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$staging/configure.log" 2>&1 \
+    -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
+    >"$staging/configure.log" 2>&1 \
     || { tail -n 50 "$staging/configure.log" >&2; exit 1; }
 in_own_group cmake --build "$staging/build" -j "$jobs" >&2
 DESTDIR="$staging/root" cmake --install "$staging/build" >"$staging/install.log"

@@ -21,6 +21,7 @@ cmake --build "$build" -j "$jobs"
 
 # The version, the window's caption, the program's title and the window's colour, as the
 # program's build has them.
+# shellcheck source=page.env.in
 . "$build/web/page.env"
 description="Урок по биология: кодовете на природозащитния статус от Червения списък на IUCN"
 
@@ -48,7 +49,7 @@ fill "$here/manifest.webmanifest" >"$out.new/manifest.webmanifest"
 "$here/worker.sh" "$out.new" "$version"
 
 # Compressed copies beside each file that compresses well, for web servers that serve a file's
-# .br or .gz copy to a browser that accepts it (the README says how); gzip -n keeps no name or
+# .br or .gz copy to a browser that accepts it (docs/web.md says how); gzip -n keeps no name or
 # time, so the same build gives the same bytes. The worker above caches the files themselves.
 for file in "$out.new"/*; do
     gzip -9nc "$file" >"$file.gz"

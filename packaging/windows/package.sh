@@ -21,7 +21,7 @@ cmake -S "$source_dir" -B "$out/program" -G Ninja \
     -DCMAKE_PREFIX_PATH="$qt" \
     -DCMAKE_FIND_ROOT_PATH="$qt" \
     -DQT_HOST_PATH=/usr \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
     -DBUILD_TESTING=OFF >"$out/program-configure.log" \
     || { cat "$out/program-configure.log"; exit 1; }
 cmake --build "$out/program"
@@ -30,10 +30,11 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/program/CMakeCache.
 name=statuscodes-$version-win64
 stage=$out/$name
 rm -rf "$stage"
-mkdir -p "$stage"/{platforms,styles,imageformats,translations,licences}
+mkdir -p "$stage"/{platforms,styles,translations,licences}
 
 # The program and what it loads, in the layout Qt looks in beside a deployed executable: the
-# plugins in folders of their kind, Qt's translations in translations/.
+# plugins in folders of their kind, Qt's translations in translations/. No image plugin: the
+# program is built with its images' pixels and decodes none.
 runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
 # Qt puts executables at the top of a Windows build tree, beside the DLLs they would load.
 cp "$out/program/statuscodes.exe" "$stage/"
@@ -42,7 +43,6 @@ cp "$runtime"/{libstdc++-6.dll,libgcc_s_seh-1.dll} /usr/x86_64-w64-mingw32/lib/l
     "$stage/"
 cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
-cp "$qt"/plugins/imageformats/{qjpeg,qico}.dll "$stage/imageformats/"
 cp /usr/share/qt6/translations/qtbase_bg.qm "$stage/translations/"
 # strip stamps each file it writes with the time of SOURCE_DATE_EPOCH, or else with the current
 # time: the commit's, as the build took it.
@@ -51,12 +51,14 @@ find "$stage" \( -name '*.exe' -o -name '*.dll' \) \
     -exec env SOURCE_DATE_EPOCH="$stamp" x86_64-w64-mingw32-strip --strip-all {} +
 
 # Licence texts, with Windows line breaks: the program's, Qt's with those of the third-party code
-# built into it, and the MinGW runtime's (GCC's runtime libraries, winpthreads).
+# built into what is shipped (libjpeg is in the JPEG plugin alone), and the MinGW runtime's
+# (GCC's runtime libraries, winpthreads).
 crlf() { sed 's/\r*$/\r/' "$1" >"$stage/licences/$2"; }
 crlf "$source_dir/LICENSE" statuscodes-GPL-3.0-or-later.txt
 crlf "$qt/licences/LGPL-3.0-only.txt" Qt-LGPL-3.0-only.txt
 crlf "$qt/licences/GPL-3.0-only.txt" Qt-GPL-3.0-only.txt
 for licence in "$qt"/licences/3rdparty/*; do
+    [ "$(basename "$licence")" = libjpeg-LICENSE ] && continue
     crlf "$licence" "Qt-3rdparty-$(basename "$licence").txt"
 done
 crlf /usr/share/doc/gcc-mingw-w64-base/copyright MinGW-GCC-runtime.txt

@@ -18,22 +18,41 @@ export const windowSize = { width: 461, height: 322 };
 export const background = [0xc0, 0xc0, 0xff];
 export const labelColour = [0xff, 0xc0, 0x80];
 
-// The controls' rectangles in the window, in CSS pixels, from the window's control table.
-export const controls = {
-    heading: { x: 64, y: 0, width: 305, height: 25 },
-    banner: { x: 120, y: 48, width: 195, height: 33 },
-    EX: { x: 8, y: 112, width: 57, height: 19 },
-    EW: { x: 8, y: 136, width: 57, height: 19 },
-    CR: { x: 160, y: 112, width: 49, height: 19 },
-    EN: { x: 160, y: 136, width: 49, height: 19 },
-    VU: { x: 160, y: 160, width: 49, height: 19 },
-    NT: { x: 296, y: 112, width: 49, height: 19 },
-    LC: { x: 296, y: 136, width: 49, height: 19 },
-    extinct: { x: 8, y: 88, width: 113, height: 25 },
-    threatened: { x: 160, y: 88, width: 113, height: 25 },
-    notThreatened: { x: 296, y: 88, width: 113, height: 25 },
-    box: { x: 8, y: 192, width: 449, height: 121 },
-};
+// The controls' rectangles in the window, in CSS pixels, as the designed-rectangles.txt of the
+// tests in STATUSCODES_SOURCE_DIR states them in twips; none where no source folder is named,
+// as for the benchmarks, which take none.
+async function designedControls(file) {
+    const designed = new Map((await readFile(file, "utf8"))
+        .split("\n").map((line) => line.trim()).filter((line) => line && !line.startsWith("#"))
+        .map((line) => {
+            const [name, ...twips] = line.split(/\s+/);
+            return [name, twips.slice(0, 4).map((value) => Number(value) / 15)];
+        }));
+    const rectangle = (name) => {
+        if (!designed.has(name))
+            throw new Error(`${file} has no ${name}`);
+        const [x, y, width, height] = designed.get(name);
+        return { x, y, width, height };
+    };
+    return {
+        heading: rectangle("Label1(0)"),
+        banner: rectangle("Picture1"),
+        EX: rectangle("Option1(0)"),
+        EW: rectangle("Option1(1)"),
+        CR: rectangle("Option1(2)"),
+        EN: rectangle("Option1(3)"),
+        VU: rectangle("Option1(4)"),
+        NT: rectangle("Option1(5)"),
+        LC: rectangle("Option1(6)"),
+        extinct: rectangle("Label1(1)"),
+        threatened: rectangle("Label1(2)"),
+        notThreatened: rectangle("Label1(3)"),
+        box: rectangle("Text1(0)"),
+    };
+}
+const sourceDir = process.env.STATUSCODES_SOURCE_DIR;
+export const controls = sourceDir
+    ? await designedControls(join(sourceDir, "tests", "designed-rectangles.txt")) : {};
 
 const types = {
     ".html": "text/html; charset=utf-8",

@@ -78,12 +78,15 @@ test("a tap on a button picks it on a touch screen", async () => {
 });
 
 test("a click anywhere in a button's coloured rectangle picks it, and a re-pick shows the same lines", async () => {
-    // Option1(5), NT: 296,112, 49 by 19 pixels. Its four corners, the middle of each edge, the
-    // bare colour at its right edge, its caption and its round button, each after a pick of
-    // CR; then NT again on NT.
+    // Option1(5), NT, 49 by 19 pixels. Its four corners, the middle of each edge, the bare
+    // colour at its right edge, its caption and its round button, each after a pick of CR; then
+    // NT again on NT.
     const expected = lines(" Незастрашен", "Потенциално застрашен (NT/Near Threatened) ");
-    const points = [[296, 112], [344, 112], [296, 130], [344, 130], [320, 112], [320, 130],
-                    [296, 121], [344, 121], [343, 121], [322, 121], [303, 121], [303, 121]];
+    const { x, y, width, height } = controls.NT;
+    const [right, bottom, middle] = [x + width - 1, y + height - 1, y + (height - 1) / 2];
+    const points = [[x, y], [right, y], [x, bottom], [right, bottom], [x + 24, y], [x + 24, bottom],
+                    [x, middle], [right, middle], [right - 1, middle], [x + 26, middle],
+                    [x + 7, middle], [x + 7, middle]];
     for (const [index, [px, py]] of points.entries()) {
         if (index < points.length - 1)
             await page.mouse.click(centre("CR").x, centre("CR").y);

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the tests that run the Windows program under Wine: sourced, not run. On top of
 # xsession.sh (scratch folder, checks, Xvfb with openbox) it gives a private Wine prefix made
 # for the run, starting the program under Wine and closing it through the window manager.
@@ -8,7 +9,7 @@ unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR QT_FONT_DPI QT_STYLE_
 # Wine's start menu and desktop integration (winemenubuilder) would write menu entries and icons
 # into the home folder; Mono and Gecko would be offered for download. None of them is wanted.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
-# Wine's err: lines name the cause when a start fails: they are kept, in wine.log of the test's
+# Wine's err: lines name the cause when a start fails: they are kept, in wine.log of the scratch
 # folder, and shown when the test fails. Its fixme: lines, one for every unimplemented corner
 # the toolkit touches, are not.
 export WINEDEBUG=fixme-all
@@ -27,11 +28,15 @@ wine=(setarch "$(uname -m)" --addr-no-randomize /usr/lib/wine/wine64)
 wine_log=$work/wine.log
 : >"$wine_log"
 
-# stop_wine STATUS: ends the prefix's server and keeps Wine's messages beside the test, as
-# NAME-wine.log in the folder it ran in; shows the err: lines when the test failed.
+# stop_wine STATUS: ends the prefix's server and keeps Wine's messages as NAME-wine.log in the
+# folder STATUSCODES_LOG_DIR names (CTest names the test's build folder; a run by hand keeps
+# none); shows the err: lines when the test failed.
 stop_wine() {
-    [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
-    cat "$wine_log" "$work/program.log" >"$(basename "$0" .sh)-wine.log" 2>/dev/null || true
+    if [ -d "$WINEPREFIX" ]; then wineserver -k 2>/dev/null || true; fi
+    if [ -n "${STATUSCODES_LOG_DIR:-}" ]; then
+        cat "$wine_log" "$work/program.log" >"$STATUSCODES_LOG_DIR/$(basename "$0" .sh)-wine.log" \
+            2>/dev/null || true
+    fi
     if [ "$1" -ne 0 ] && grep -q ':err:' "$wine_log"; then
         echo "--- Wine's err: lines"
         grep ':err:' "$wine_log"

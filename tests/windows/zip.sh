@@ -38,7 +38,7 @@ check_designed_colours before
 # written with LF for that reason.
 box_is() { # expected text, as printf reads it
     local expected copied _
-    expected=$(printf "$1" | od -An -c | tr -s ' ')
+    expected=$(printf '%b' "$1" | od -An -c | tr -s ' ')
     for _ in $(seq 10); do
         copied=$(box_text | od -An -c | tr -s ' ')
         [ "$copied" = "$expected" ] && return 0
