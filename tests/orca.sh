@@ -74,21 +74,26 @@ done
 [ -S "$XDG_RUNTIME_DIR/speechd.sock" ] \
     || { cat "$work/speechd.out"; echo "FAIL: the speech server did not start"; exit 1; }
 
-# Orca, once it has said that it is on, is ready for a window to appear.
-GSETTINGS_BACKEND=memory /usr/bin/python3 "$here/orcareader.py" launch "$work/orca.log" "$work/orca" \
-    >"$work/orca.out" 2>&1 &
-orca=$!
-for _ in $(seq 300); do
-    grep -q "SPEECH OUTPUT" "$work/orca.log" 2>/dev/null && break
-    kill -0 "$orca" 2>/dev/null || break
-    sleep 0.1
-done
-grep -q "SPEECH OUTPUT" "$work/orca.log" 2>/dev/null \
-    || { cat "$work/orca.out"; echo "FAIL: Orca did not start"; exit 1; }
+# start_orca: Orca, once it has said that it is on, ready for a window to be made active.
+start_orca() {
+    GSETTINGS_BACKEND=memory /usr/bin/python3 "$here/orcareader.py" launch "$work/orca.log" \
+        "$work/orca" >"$work/orca.out" 2>&1 &
+    orca=$!
+    local _
+    for _ in $(seq 300); do
+        grep -q "SPEECH OUTPUT" "$work/orca.log" 2>/dev/null && break
+        kill -0 "$orca" 2>/dev/null || break
+        sleep 0.1
+    done
+    grep -q "SPEECH OUTPUT" "$work/orca.log" 2>/dev/null \
+        || { cat "$work/orca.out"; echo "FAIL: Orca did not start"; exit 1; }
+}
 
 # start_browser: the page from a server of this run's own, in a browser window filling the
 # screen, as a pupil opens it; sets $window.
 start_browser() {
+    # The log is there before the server's own shell opens it, for the wait below to read.
+    : >"$work/server.log"
     /usr/bin/python3 -u -m http.server --bind 127.0.0.1 --directory "$target" 0 >"$work/server.log" 2>&1 &
     server=$!
     local port _
@@ -112,11 +117,14 @@ start_browser() {
             --start-maximized --lang=bg "$url" >"$work/program.log" 2>&1 &
         ;;
     firefox)
+        # A profile of the run's own, with no first-run pages; Firefox otherwise loads a new
+        # tab's page in the background, ahead of its being opened, and Orca announced that load.
         mkdir "$work/firefox"
         printf 'user_pref("%s", %s);\n' browser.shell.checkDefaultBrowser false \
             browser.startup.homepage_override.mstone '"ignore"' browser.aboutwelcome.enabled false \
             datareporting.policy.dataSubmissionEnabled false \
             toolkit.telemetry.reportingpolicy.firstRun false app.update.disabledForTesting true \
+            browser.newtab.preload false \
             intl.accept_languages '"bg"' >"$work/firefox/user.js"
         firefox-esr --no-remote --new-instance --profile "$work/firefox" "$url" \
             >"$work/program.log" 2>&1 &
@@ -125,14 +133,43 @@ start_browser() {
     browser=$!
     window=$(find_window 60 --onlyvisible --pid "$browser" --name 'iucnredlist') || true
     [ -n "$window" ] || { cat "$work/program.log"; echo "FAIL: no browser window appeared"; exit 1; }
-    # A browser takes keys only once its window has been made active.
-    xdotool windowactivate --sync "$window"
+    # The page is loaded and its window built, as screen readers see it, before Orca starts: a
+    # browser names its window and finishes its page on its own time, and an Orca that met them
+    # half-way kept the browser's first name for the window ("Chromium", "Mozilla Firefox") and
+    # presented the page's loading in the midst of the keys.
+    /usr/bin/python3 - <<'EOF_PAGE' \
+        || { cat "$work/program.log"; echo "FAIL: the page's window never reached the accessibility tree"; exit 1; }
+import sys
+import time
+
+import pyatspi
+
+
+def heading(accessible):
+    return (accessible.getRole() == pyatspi.ROLE_HEADING
+            and accessible.name == "Кодове природозащитен статут")
+
+
+deadline = time.monotonic() + 60
+while time.monotonic() < deadline:
+    for application in pyatspi.Registry.getDesktop(0):
+        for frame in application or []:
+            if (frame and frame.getRole() == pyatspi.ROLE_FRAME and "iucnredlist" in frame.name
+                    and pyatspi.findDescendant(frame, heading)):
+                sys.exit(0)
+    time.sleep(0.2)
+sys.exit(1)
+EOF_PAGE
 }
 
 if [ "$view" = desktop ]; then
+    start_orca
     start_program "$target"
 else
     start_browser
+    start_orca
+    # A browser takes keys only once its window has been made active.
+    xdotool windowactivate --sync "$window"
     left=0 top=0
 fi
 set +e

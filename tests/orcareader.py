@@ -231,10 +231,10 @@ def finish(listener, spoken):
     return failures
 
 
-# What the browsers say as the page opens: Orca's start and the browser's window, then, in the
-# order the page's loading happens to take, these runs of utterances, each whole; the focused box
-# where its focus comes after the browser has told Orca that the page is loaded, and perhaps the
-# loading's own messages.
+# What the browsers say as Orca starts on the open page and its window is made active: Orca's
+# start and the browser's window, then these runs of utterances, each whole, in the order the
+# browser happens to give them; perhaps the focused box, and perhaps messages of the page's
+# loading.
 PAGE_TITLE = "www.iucnredlist.org Биология: кодове на природозащитния статус"
 LOADING = ["Зареждане, изчакайте.", f"Зареждането на „{PAGE_TITLE}“ приключи.",
            "В страницата има 1 ориентир, 4 заглавия"]
@@ -242,20 +242,13 @@ FOCUSED_BOX = ["основно съдържание Биология: кодов
                f"Текст само за четене поле за писане {READING_STARTS} ", BOX_DESCRIPTION]
 PAGE_OPENS = {
     "chromium": ([ORCA_ON, f"{PAGE_TITLE} - Chromium рамка."], [["Режим на фокус"]]),
-    "firefox": ([ORCA_ON, f"{PAGE_TITLE} — Mozilla Firefox рамка."],
-                [LOADING[1:], ["Режим на фокус"]]),
+    "firefox": ([ORCA_ON, f"{PAGE_TITLE} — Mozilla Firefox рамка."], [["Режим на фокус"]]),
 }
-
-
-# Chromium's window is named "Chromium" until the page's title comes. On a loaded machine Orca
-# met the window that early, and named it so on activation, though a fresh reader of the bus saw
-# the page's title there by then: Orca keeps the name it first read.
-EARLY_FRAME = {"chromium": [ORCA_ON, "Chromium рамка."]}
 
 
 def opens_as_expected(heard, view):
     first, runs = PAGE_OPENS[view]
-    if heard[:len(first)] not in (first, EARLY_FRAME.get(view)):
+    if heard[:len(first)] != first:
         return False
     rest = heard[len(first):]
     for run, needed in [(run, True) for run in runs] + [(FOCUSED_BOX, False)]:
@@ -284,6 +277,16 @@ def page(view, log, spoken):
             "box", opens_as_expected(opening, view), opening,
             f"{first!r}, then in any order {runs!r}, perhaps {FOCUSED_BOX!r}, and of {LOADING!r} "
             "any")
+    if view == "firefox":
+        # Firefox gives Orca no document of a page that loaded before Orca came: its browse mode
+        # then reads a focused radio button's line a second time on the next Down. A reload, as a
+        # pupil who starts Orca on an open page presses it, gives Orca the page; Orca may read
+        # the box, which has the focus again, and the loading's messages.
+        key("F5")
+        reload = listener.listen(1, quiet=2.0)
+        verdict("F5 reloads the page, and Orca takes it", reload[:1] == ["F5 "]
+                and all(said in LOADING + FOCUSED_BOX for said in reload[1:]), reload,
+                f"['F5 '], then of {LOADING + FOCUSED_BOX!r} any")
     steps = [
         ("Tab reaches the banner, and Orca goes into browse mode", "Tab",
          [TAB] + BANNER + ["Режим на разглеждане"]),
