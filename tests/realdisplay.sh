@@ -170,12 +170,16 @@ openbox_config=$work/openbox-iconic.xml start_display
 app=$!
 window=$(find_window 20 --pid "$app" --name 'iucnredlist') || true
 [ -n "$window" ] || { cat "$work/program.log"; echo "FAIL: no window appeared"; exit 1; }
-for _ in $(seq 100); do
-    xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN && break
+# The window manager says what it made of the window in its WM_STATE, once it manages it, however
+# long a loaded machine takes to get there; a fixed wait of 10 s for its _NET_WM_STATE has once
+# run out in a full test run.
+for _ in $(seq 600); do
+    xprop -id "$window" WM_STATE | grep -q 'window state:' && break
     sleep 0.1
 done
-check "the window manager keeps the window minimised" \
-    grep -q _NET_WM_STATE_HIDDEN <<<"$(xprop -id "$window" _NET_WM_STATE)"
+managed=$(xprop -id "$window" WM_STATE _NET_WM_STATE | tr -s '\n\t' '  ')
+check "the window manager keeps the window minimised ($managed)" \
+    grep -q 'window state: Iconic' <<<"$managed"
 sleep 1 # time enough for any icon set late
 icons=$(icon_sizes)
 echo "window icons: ${icons:-none}"
