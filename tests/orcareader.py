@@ -236,6 +236,8 @@ def finish(listener, spoken):
 # browser happens to give them; perhaps the focused box, and perhaps messages of the page's
 # loading.
 PAGE_TITLE = "www.iucnredlist.org Биология: кодове на природозащитния статус"
+BROWSE_MODE = "Режим на разглеждане"
+MODES = ["Режим на фокус", BROWSE_MODE]
 LOADING = ["Зареждане, изчакайте.", f"Зареждането на „{PAGE_TITLE}“ приключи.",
            "В страницата има 1 ориентир, 4 заглавия"]
 FOCUSED_BOX = ["основно съдържание Биология: кодове на природозащитния статус",
@@ -282,14 +284,19 @@ def page(view, log, spoken):
         # then reads a focused radio button's line a second time on the next Down. A reload, as a
         # pupil who starts Orca on an open page presses it, gives Orca the page; Orca may read
         # the box, which has the focus again, and the loading's messages.
+        # Orca may also change its mode as the page comes back, and then says so there rather
+        # than at the next Tab.
         key("F5")
         reload = listener.listen(1, quiet=2.0)
         verdict("F5 reloads the page, and Orca takes it", reload[:1] == ["F5 "]
-                and all(said in LOADING + FOCUSED_BOX for said in reload[1:]), reload,
-                f"['F5 '], then of {LOADING + FOCUSED_BOX!r} any")
+                and all(said in LOADING + FOCUSED_BOX + MODES for said in reload[1:]), reload,
+                f"['F5 '], then of {LOADING + FOCUSED_BOX + MODES!r} any")
+        browsing = [said for said in reload if said in MODES][-1:] == [BROWSE_MODE]
+    else:
+        browsing = False
     steps = [
         ("Tab reaches the banner, and Orca goes into browse mode", "Tab",
-         [TAB] + BANNER + ["Режим на разглеждане"]),
+         [TAB] + BANNER + ([] if browsing else [BROWSE_MODE])),
         ("Tab reaches the option group at EX", "Tab", [TAB] + button("EX")),
         ("Down reads on in browse mode: EW", "Down", button("EW")),
         ("then the group heading", "Down", heading(" Застрашен", 2)),
