@@ -29,6 +29,9 @@ def launch(log, prefs):
     manager = orca.getSettingsManager()
     manager.activate(prefs, {})
     sys.path.insert(0, manager.getPrefsDir())
+    # A page that has loaded is read out whole, unless told not to; the Firefox run reloads its
+    # page, and that reading went on beside the keys that follow.
+    manager.setSetting("sayAllOnLoad", False)
 
     # Orca's own handlers of the end signals run only when Python next runs, which, while Orca
     # waits for events in AT-SPI's main loop, may be never. SIGUSR1 ends it from that loop.
