@@ -1,0 +1,57 @@
+// The page's elements as the program reaches them (pagedom.h): each function does one thing to
+// the element with the given id. Strings cross as UTF-16 from the program's memory, as a
+// pointer and a length in code units; UTF-8 where the program holds them so.
+mergeInto(LibraryManager.library, {
+    $pageText: function (pointer, length) {
+        return UTF16ToString(pointer, 2 * length);
+    },
+    $pageElement__deps: ["$pageText"],
+    $pageElement: function (id, idLength) {
+        return document.getElementById(pageText(id, idLength));
+    },
+
+    page_set_attribute__deps: ["$pageElement", "$pageText"],
+    page_set_attribute: function (id, idLength, name, nameLength, value, valueLength) {
+        pageElement(id, idLength).setAttribute(pageText(name, nameLength), pageText(value, valueLength));
+    },
+    page_set_property__deps: ["$pageElement", "$pageText"],
+    page_set_property: function (id, idLength, name, nameLength, value, valueLength) {
+        pageElement(id, idLength)[pageText(name, nameLength)] = pageText(value, valueLength);
+    },
+    page_set_property_utf8__deps: ["$pageElement", "$pageText"],
+    page_set_property_utf8: function (id, idLength, name, nameLength, value, valueLength) {
+        pageElement(id, idLength)[pageText(name, nameLength)] = UTF8ToString(value, valueLength);
+    },
+    // The property's length; its text goes to the buffer where it fits there.
+    page_property__deps: ["$pageElement", "$pageText"],
+    page_property: function (id, idLength, name, nameLength, buffer, capacity) {
+        var text = String(pageElement(id, idLength)[pageText(name, nameLength)]);
+        if (text.length < capacity)
+            stringToUTF16(text, buffer, 2 * capacity);
+        return text.length;
+    },
+
+    page_select_start__deps: ["$pageElement"],
+    page_select_start: function (id, idLength) {
+        pageElement(id, idLength).setSelectionRange(0, 0);
+    },
+    page_focus__deps: ["$pageElement"],
+    page_focus: function (id, idLength) {
+        pageElement(id, idLength).focus();
+    },
+    page_scroll_to_top__deps: ["$pageElement"],
+    page_scroll_to_top: function (id, idLength) {
+        pageElement(id, idLength).scrollTop = 0;
+    },
+
+    // The callback gets the value of each radio button of the group that becomes checked, as a
+    // number.
+    page_on_radio_change__deps: ["$pageElement", "$pageText"],
+    page_on_radio_change: function (id, idLength, group, groupLength, callback) {
+        var name = pageText(group, groupLength);
+        pageElement(id, idLength).addEventListener("change", function (event) {
+            if (event.target.type === "radio" && event.target.name === name)
+                {{{ makeDynCall("vi", "callback") }}}(Number(event.target.value));
+        });
+    },
+});

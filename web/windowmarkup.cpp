@@ -1,0 +1,212 @@
+#include "windowmarkup.h"
+
+#include "markup.h"
+#include "statustables.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The C library's formatting would be the largest part of the program; these few numbers need
+// none of it.
+std::u16string decimal(int value)
+{
+    std::u16string digits;
+    do {
+        digits.insert(digits.begin(), char16_t(u'0' + value % 10));
+        value /= 10;
+    } while (value > 0);
+    return digits;
+}
+
+std::u16string pixels(int value)
+{
+    return decimal(value) + u"px";
+}
+
+std::u16string cssColour(Status::Rgb rgb)
+{
+    static constexpr char16_t hexDigits[] = u"0123456789ABCDEF";
+    std::u16string colour = u"#";
+    for (const std::uint8_t component : {rgb.red, rgb.green, rgb.blue}) {
+        colour += hexDigits[component >> 4];
+        colour += hexDigits[component & 0xF];
+    }
+    return colour;
+}
+
+int stackingLevel(const ControlRow &row)
+{
+    const auto found =
+        std::find_if(readingOrder.begin(), readingOrder.end(), [&row](const ControlId &id) {
+            return id.kind == row.kind && id.index == row.index;
+        });
+    return int(found - readingOrder.begin());
+}
+
+// What every control's element starts with: its name, its rectangle, its stacking level and,
+// where it has one, its colour; hidden where the table does not show it.
+void writeControlAttributes(Markup &markup, const ControlRow &row,
+                            std::u16string_view extraStyle = {})
+{
+    const PixelRect rect = pixelGeometry(row);
+    std::u16string style = u"left: " + pixels(rect.left) + u"; top: " + pixels(rect.top);
+    if (row.width != fitsImage)
+        style += u"; width: " + pixels(rect.width) + u"; height: " + pixels(rect.height);
+    style += u"; z-index: " + decimal(stackingLevel(row));
+    if (!extraStyle.empty())
+        style += u"; " + std::u16string(extraStyle);
+    markup.writeAttribute(u"id", WindowMarkup::controlId(row.kind, row.index));
+    markup.writeAttribute(u"style", style);
+    if (!row.shown)
+        markup.writeBooleanAttribute(u"hidden");
+}
+
+void writeTextBox(Markup &markup, const ControlRow &row)
+{
+    markup.writeStartElement(u"textarea");
+    writeControlAttributes(markup, row);
+    markup.writeBooleanAttribute(u"readonly");
+    markup.writeAttribute(u"spellcheck", u"false");
+    if (row.index == 0) {
+        markup.writeAttribute(u"aria-label", readingBoxName);
+        markup.writeAttribute(u"aria-description", readingBoxDescription);
+    } else {
+        markup.writeAttribute(u"aria-label", quotationBoxName);
+    }
+    markup.writeEndElement();
+}
+
+void writeLabel(Markup &markup, const ControlRow &row)
+{
+    markup.writeStartElement(row.index == 0 ? u"h1" : u"h2");
+    writeControlAttributes(markup, row, u"background: " + cssColour(labelBackground));
+    markup.writeCharacters(row.index == 0 ? Status::heading
+                                          : Status::groups[std::size_t(row.index - 1)].caption);
+    markup.writeEndElement();
+}
+
+// A tab stop of its own, as the picture box is on the desktop.
+void writePictureBox(Markup &markup, const ControlRow &row)
+{
+    markup.writeEmptyElement(u"img");
+    writeControlAttributes(markup, row, u"border-width: " + pixels(pictureBorder));
+    markup.writeAttribute(u"src", u"banner.jpg");
+    markup.writeAttribute(u"srcset", u"banner.jpg 1x, banner@2x.jpg 2x");
+    markup.writeAttribute(u"width", decimal(bannerSize.width));
+    markup.writeAttribute(u"height", decimal(bannerSize.height));
+    markup.writeAttribute(u"alt", bannerName);
+    markup.writeAttribute(u"aria-description", bannerDescription);
+    markup.writeAttribute(u"tabindex", u"0");
+}
+
+// The button's rectangle is a label, so that a click anywhere in its colour picks it; the radio
+// button inside is what the keyboard and screen readers use. Its description is the category's
+// entry, read from the list as the handler reads it.
+void writeOptionButton(Markup &markup, const ControlRow &row)
+{
+    const Status::StatusCode &code = Status::codes[std::size_t(row.index)];
+    markup.writeStartElement(u"label");
+    writeControlAttributes(markup, row, u"background: " + cssColour(code.colour));
+    markup.writeEmptyElement(u"input");
+    markup.writeAttribute(u"type", u"radio");
+    markup.writeAttribute(u"name", u"Option1");
+    markup.writeAttribute(u"value", decimal(row.index));
+    markup.writeAttribute(u"aria-describedby", WindowMarkup::entryId(code.category));
+    markup.writeStartElement(u"span");
+    markup.writeCharacters(code.caption);
+    markup.writeEndElement();
+    markup.writeEndElement();
+}
+
+void writeListBox(Markup &markup, const ControlRow &row)
+{
+    markup.writeStartElement(u"select");
+    writeControlAttributes(markup, row);
+    markup.writeAttribute(u"size", decimal(int(Status::categories.size())));
+    markup.writeAttribute(u"tabindex", u"-1");
+    for (std::size_t i = 0; i < Status::categories.size(); ++i) {
+        markup.writeStartElement(u"option");
+        markup.writeAttribute(u"id", WindowMarkup::entryId(int(i)));
+        markup.writeCharacters(Status::categories[i].entry);
+        markup.writeEndElement();
+    }
+    markup.writeEndElement();
+}
+
+} // namespace
+
+namespace WindowMarkup {
+
+std::u16string controlId(ControlKind kind, int index)
+{
+    static constexpr std::u16string_view arrayNames[] = {u"Text1", u"Label1", u"Picture1",
+                                                         u"Option1", u"List1"};
+    const std::u16string base(arrayNames[int(kind)]);
+    return kind == ControlKind::PictureBox ? base : base + u'_' + decimal(index);
+}
+
+std::u16string entryId(int category)
+{
+    return controlId(ControlKind::ListBox, 0) + u'_' + decimal(category);
+}
+
+std::u16string formStyle()
+{
+    const PixelSize size = formPixelSize();
+    std::u16string style = u"width: " + pixels(size.width) + u"; height: " + pixels(size.height);
+    // Centred in the page and on whole pixels where the browser can round (the later declaration
+    // wins where it is understood; elsewhere centring puts it where it falls), and never off the
+    // page's top-left corner.
+    for (const auto &[side, length] : {std::pair(u"left", size.width), {u"top", size.height}}) {
+        const std::u16string centred =
+            u"50% - " + decimal(length / 2) + (length % 2 ? u".5px" : u"px");
+        style += u"; " + std::u16string(side) + u": max(0px, calc(" + centred + u"))";
+        style += u"; " + std::u16string(side) + u": max(0px, round(" + centred + u", 1px))";
+    }
+    style += u"; background: " + cssColour(formBackground);
+    style += u"; font-size: " + decimal(fontPoints) + u"pt";
+    return style;
+}
+
+std::u16string readingOrderIds()
+{
+    std::u16string owned;
+    for (const ControlId &id : ::readingOrder)
+        owned += controlId(id.kind, id.index) + u' ';
+    return owned + std::u16string(announcementId);
+}
+
+// The page's order of elements is the tab order, the table's; screen readers take the window's
+// reading order from aria-owns, and the stacking follows it too.
+std::u16string controls()
+{
+    Markup markup;
+    for (const ControlRow &row : controlTable) {
+        switch (row.kind) {
+        case ControlKind::TextBox:
+            writeTextBox(markup, row);
+            break;
+        case ControlKind::Label:
+            writeLabel(markup, row);
+            break;
+        case ControlKind::PictureBox:
+            writePictureBox(markup, row);
+            break;
+        case ControlKind::OptionButton:
+            writeOptionButton(markup, row);
+            break;
+        case ControlKind::ListBox:
+            writeListBox(markup, row);
+            break;
+        }
+    }
+    markup.writeStartElement(u"div");
+    markup.writeAttribute(u"id", announcementId);
+    markup.writeAttribute(u"aria-live", u"polite");
+    markup.writeEndElement();
+    return markup.take();
+}
+
+} // namespace WindowMarkup

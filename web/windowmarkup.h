@@ -1,0 +1,37 @@
+// The window as HTML, written from the control table and the status tables: the page's main
+// element takes the form's style and reading order, and holds the controls' elements.
+//
+// The elements, for anyone who styles the page or copies it: the window is the page's
+// main#StatusForm, and its controls are its children, in tab order, named after the controls
+// with an underscore for the parentheses:
+//   textarea#Text1_0, textarea#Text1_1 (hidden), h1#Label1_0, img#Picture1,
+//   label#Option1_0 to label#Option1_6, each an input[type=radio][name=Option1][value=INDEX]
+//     followed by a span with the caption,
+//   h2#Label1_1 to h2#Label1_3, select#List1_0 (hidden) with the eight category entries,
+//   div#announcement, the polite live region that speaks a pick's result.
+// The main element's aria-owns puts them in the reading order of the desktop window.
+#pragma once
+
+#include "controltable.h"
+
+#include <string>
+#include <string_view>
+
+namespace WindowMarkup {
+
+inline constexpr std::u16string_view announcementId = u"announcement";
+
+std::u16string controlId(ControlKind kind, int index);
+// An entry of the category list: the list's name and the entry's index.
+std::u16string entryId(int category);
+
+// The main element's inline style: its size, its place in the middle of the page, its colour
+// and its font size.
+std::u16string formStyle();
+// The main element's aria-owns: every control in the desktop window's reading order, then the
+// live region.
+std::u16string readingOrderIds();
+// The controls' elements, in tab order, and the live region; the text boxes empty.
+std::u16string controls();
+
+} // namespace WindowMarkup
