@@ -1,8 +1,7 @@
-// The texts of the two text boxes, built into the program from assets/, UTF-8 with the CR LF
-// line breaks they are shown with.
+// The texts of the two text boxes, built into the program from assets/, with LF line breaks.
 #pragma once
 
 #include <string_view>
 
-extern const std::string_view readingText;
-extern const std::string_view quotationText;
+extern const std::u16string_view readingText;
+extern const std::u16string_view quotationText;

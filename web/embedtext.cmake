@@ -1,18 +1,14 @@
-# Writes a C++ source that holds a text file's bytes, UTF-8 as the file has them, under a name:
+# Writes a C++ source that holds a text file as a UTF-16 string literal under a name. CMake reads
+# the file's CR LF line breaks as LF, which is what the page's text boxes hold of them anyway.
 #   cmake -DINPUT=FILE -DOUTPUT=SOURCE.cpp -DNAME=NAME -P embedtext.cmake
-file(READ ${INPUT} hex HEX)
-string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)"
-       "\\1\n    " bytes "${bytes}")
+file(READ ${INPUT} text)
+string(REPLACE "\\" "\\\\" text "${text}")
+string(REPLACE "\"" "\\\"" text "${text}")
+string(REPLACE "\n" "\\n\"\n    u\"" text "${text}")
 get_filename_component(name ${INPUT} NAME)
-file(WRITE ${OUTPUT} "// Made at build time from ${name}: its UTF-8 bytes.
+file(WRITE ${OUTPUT} "// Made at build time from ${name}.
 #include \"builtintexts.h\"
 
-namespace {
-constexpr unsigned char bytes[] = {
-    ${bytes}
-};
-} // namespace
-
-const std::string_view ${NAME}(reinterpret_cast<const char *>(bytes), sizeof bytes);
+const std::u16string_view ${NAME} =
+    u\"${text}\";
 ")

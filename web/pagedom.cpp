@@ -5,12 +5,9 @@ void page_set_attribute(const char16_t *id, std::size_t idLength, const char16_t
                         std::size_t nameLength, const char16_t *value, std::size_t valueLength);
 void page_set_property(const char16_t *id, std::size_t idLength, const char16_t *name,
                        std::size_t nameLength, const char16_t *value, std::size_t valueLength);
-void page_set_property_utf8(const char16_t *id, std::size_t idLength, const char16_t *name,
-                            std::size_t nameLength, const char *value, std::size_t valueLength);
 std::size_t page_property(const char16_t *id, std::size_t idLength, const char16_t *name,
                           std::size_t nameLength, char16_t *buffer, std::size_t capacity);
 void page_select_start(const char16_t *id, std::size_t idLength);
-void page_focus(const char16_t *id, std::size_t idLength);
 void page_scroll_to_top(const char16_t *id, std::size_t idLength);
 void page_on_radio_change(const char16_t *id, std::size_t idLength, const char16_t *group,
                           std::size_t groupLength, void (*callback)(int));
@@ -26,12 +23,6 @@ void setAttribute(std::u16string_view id, std::u16string_view name, std::u16stri
 void setProperty(std::u16string_view id, std::u16string_view name, std::u16string_view value)
 {
     page_set_property(id.data(), id.size(), name.data(), name.size(), value.data(), value.size());
-}
-
-void setProperty(std::u16string_view id, std::u16string_view name, std::string_view utf8Value)
-{
-    page_set_property_utf8(id.data(), id.size(), name.data(), name.size(), utf8Value.data(),
-                           utf8Value.size());
 }
 
 std::u16string property(std::u16string_view id, std::u16string_view name)
@@ -53,11 +44,6 @@ std::u16string property(std::u16string_view id, std::u16string_view name)
 void selectStart(std::u16string_view id)
 {
     page_select_start(id.data(), id.size());
-}
-
-void focus(std::u16string_view id)
-{
-    page_focus(id.data(), id.size());
 }
 
 void scrollToTop(std::u16string_view id)

@@ -10,12 +10,10 @@ namespace PageDom {
 
 void setAttribute(std::u16string_view id, std::u16string_view name, std::u16string_view value);
 void setProperty(std::u16string_view id, std::u16string_view name, std::u16string_view value);
-void setProperty(std::u16string_view id, std::u16string_view name, std::string_view utf8Value);
 std::u16string property(std::u16string_view id, std::u16string_view name);
 
 // A text box's caret to its start, with nothing selected.
 void selectStart(std::u16string_view id);
-void focus(std::u16string_view id);
 void scrollToTop(std::u16string_view id);
 
 // Calls back with the value of each radio button of the group, within the element, that

@@ -1,6 +1,6 @@
 // The page's elements as the program reaches them (pagedom.h): each function does one thing to
 // the element with the given id. Strings cross as UTF-16 from the program's memory, as a
-// pointer and a length in code units; UTF-8 where the program holds them so.
+// pointer and a length in code units.
 mergeInto(LibraryManager.library, {
     $pageText: function (pointer, length) {
         return UTF16ToString(pointer, 2 * length);
@@ -18,10 +18,6 @@ mergeInto(LibraryManager.library, {
     page_set_property: function (id, idLength, name, nameLength, value, valueLength) {
         pageElement(id, idLength)[pageText(name, nameLength)] = pageText(value, valueLength);
     },
-    page_set_property_utf8__deps: ["$pageElement", "$pageText"],
-    page_set_property_utf8: function (id, idLength, name, nameLength, value, valueLength) {
-        pageElement(id, idLength)[pageText(name, nameLength)] = UTF8ToString(value, valueLength);
-    },
     // The property's length; its text goes to the buffer where it fits there.
     page_property__deps: ["$pageElement", "$pageText"],
     page_property: function (id, idLength, name, nameLength, buffer, capacity) {
@@ -34,10 +30,6 @@ mergeInto(LibraryManager.library, {
     page_select_start__deps: ["$pageElement"],
     page_select_start: function (id, idLength) {
         pageElement(id, idLength).setSelectionRange(0, 0);
-    },
-    page_focus__deps: ["$pageElement"],
-    page_focus: function (id, idLength) {
-        pageElement(id, idLength).focus();
     },
     page_scroll_to_top__deps: ["$pageElement"],
     page_scroll_to_top: function (id, idLength) {

@@ -2,7 +2,6 @@
 // option group's changes to the handler.
 #include "statuspage.h"
 
-#include "builtintexts.h"
 #include "controltable.h"
 #include "pagedom.h"
 #include "selection.h"
@@ -23,24 +22,16 @@ constexpr double announcementMilliseconds = 1500;
 
 } // namespace
 
-// The whole window goes in as one piece of markup, which the browser's parser builds at once.
+// The whole window goes in as one piece of markup, which the browser's parser builds at once and
+// lays out with the page's next frame.
 StatusPage::StatusPage(std::u16string_view formId)
     : m_box(controlId(ControlKind::TextBox, 0))
 {
     PageDom::setAttribute(formId, u"style", WindowMarkup::formStyle());
     PageDom::setAttribute(formId, u"aria-owns", WindowMarkup::readingOrderIds());
     PageDom::setProperty(formId, u"innerHTML", WindowMarkup::controls());
-    PageDom::setProperty(m_box, u"value", readingText);
-    PageDom::setProperty(controlId(ControlKind::TextBox, 1), u"value", quotationText);
-
     shownPage = this;
     PageDom::onRadioChange(formId, u"Option1", &StatusPage::optionChanged);
-
-    // The reading text from its first line, the caret at its start, nothing selected. Focusing
-    // a box scrolls to its caret, so the caret is placed first.
-    PageDom::selectStart(m_box);
-    PageDom::focus(m_box);
-    PageDom::scrollToTop(m_box);
 }
 
 // The buttons' values are their indices.

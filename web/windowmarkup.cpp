@@ -1,5 +1,6 @@
 #include "windowmarkup.h"
 
+#include "builtintexts.h"
 #include "markup.h"
 #include "statustables.h"
 
@@ -63,6 +64,8 @@ void writeControlAttributes(Markup &markup, const ControlRow &row,
         markup.writeBooleanAttribute(u"hidden");
 }
 
+// The reading text's box has the focus from the start, with its caret at its start and its first
+// line in view, as a box of text written into the page has them.
 void writeTextBox(Markup &markup, const ControlRow &row)
 {
     markup.writeStartElement(u"textarea");
@@ -72,9 +75,14 @@ void writeTextBox(Markup &markup, const ControlRow &row)
     if (row.index == 0) {
         markup.writeAttribute(u"aria-label", readingBoxName);
         markup.writeAttribute(u"aria-description", readingBoxDescription);
+        markup.writeBooleanAttribute(u"autofocus");
     } else {
         markup.writeAttribute(u"aria-label", quotationBoxName);
     }
+    // The parser drops one line break right after the start tag, so that the text keeps any of
+    // its own.
+    markup.writeCharacters(u"\n");
+    markup.writeCharacters(row.index == 0 ? readingText : quotationText);
     markup.writeEndElement();
 }
 

@@ -31,7 +31,7 @@ std::u16string formStyle();
 // The main element's aria-owns: every control in the desktop window's reading order, then the
 // live region.
 std::u16string readingOrderIds();
-// The controls' elements, in tab order, and the live region; the text boxes empty.
+// The controls' elements, in tab order, and the live region.
 std::u16string controls();
 
 } // namespace WindowMarkup

@@ -27,8 +27,7 @@ description="Урок по биология: кодовете на природ�
 
 rm -rf "$out.new"
 mkdir -p "$out.new"
-cp "$build/web/statuscodes.js" "$build/web/statuscodes.wasm" "$build/web/statuscodes-serif.woff2" \
-    "$out.new/"
+cp "$build/web/statuscodes.wasm" "$build/web/statuscodes-serif.woff2" "$out.new/"
 cp "$root/assets/banner.jpg" "$root/assets/banner@2x.jpg" "$here/offline.js" "$out.new/"
 cp "$root/assets/statusicon.ico" "$out.new/favicon.ico"
 cp "$root/assets/icons/statusicon-192.png" "$out.new/icon-192.png"
@@ -40,10 +39,17 @@ fill() {
     sed -e "s|@CAPTION@|$caption|g" -e "s|@TITLE@|$title|g" -e "s|@DESCRIPTION@|$description|g" \
         -e "s|@VERSION@|$version|g" -e "s|@BACKGROUND@|$background|g" "$@"
 }
+# The program's script goes into the page, so that it is there as soon as the page is, and no
+# later file holds up the program's start. It must be ASCII and close no element of the page.
+script="$build/web/statuscodes.js"
+if LC_ALL=C grep -q '[^[:print:][:space:]]' "$script" || grep -qi '</script' "$script"; then
+    echo "$script holds a character beyond ASCII or a </script, and cannot go into the page" >&2
+    exit 1
+fi
 # The page in ASCII alone, every other character a character reference: a server that sends it
 # as another character set than UTF-8 changes none of its words.
-fill "$here/index.html" | perl -CS -pe 's/([^\x00-\x7F])/sprintf("&#x%X;", ord($1))/ge' \
-    >"$out.new/index.html"
+fill "$here/index.html" | sed -e "/^@PROGRAM_SCRIPT@\$/{r $script" -e 'd}' \
+    | perl -CS -pe 's/([^\x00-\x7F])/sprintf("&#x%X;", ord($1))/ge' >"$out.new/index.html"
 fill "$here/manifest.webmanifest" >"$out.new/manifest.webmanifest"
 # The worker, last: it names every other file of the folder with its digest.
 "$here/worker.sh" "$out.new" "$version"

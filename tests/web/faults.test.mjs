@@ -47,12 +47,6 @@ async function awaitedWord(page, started, timeout = 20000) {
 const missing = (file) => (path, headers, body) => (path === "/" + file ? null : { headers, body });
 
 for (const [what, serverFault, beforePage, id, words] of [
-    ["the program's script is missing", missing("statuscodes.js"), null, "failed",
-     /^Файлът statuscodes\.js не можа да се зареди, затова програмата не може да започне\. Проверете връзката/],
-    ["the program's script is sent as text/plain, not to be sniffed",
-     (path, headers, body) => ({ headers: path === "/statuscodes.js"
-         ? { ...headers, "Content-Type": "text/plain", "X-Content-Type-Options": "nosniff" } : headers, body }),
-     null, "failed", /^Файлът statuscodes\.js не можа да се зареди/],
     ["the program is missing", missing("statuscodes.wasm"), null, "failed",
      /^Файлът statuscodes\.wasm не можа да се зареди/],
     ["the program arrives cut short, as from a half-finished upload",
@@ -72,31 +66,39 @@ for (const [what, serverFault, beforePage, id, words] of [
             assert.equal(await page.$eval("#StatusForm", (form) => form.children.length), 0);
             assert.ok(await page.evaluate(() => document.activeElement === document.body));
             assert.equal(await page.$eval("#message", (message) => message.getAttribute("role")), "status");
-            // The page fetches the program's files early, but runs none it cannot start.
-            if (id === "no-webassembly")
-                assert.equal(await page.$('script[src="statuscodes.js"]'), null);
         } finally {
             await context.close();
         }
     });
 }
 
-test("where the banner is missing, the window shows all the same, and the page names the file under it", async () => {
-    const { page, context, started } = await visit(missing("banner.jpg"));
-    try {
-        const word = await awaitedWord(page, started);
-        assert.equal(word.id, "missing", word.text);
-        assert.match(word.text, /^Файлът banner\.jpg не можа да се зареди\. Проверете връзката/);
-        assert.ok(word.seconds < 15, `said after ${word.seconds} s`);
-        await page.waitForFunction(() => document.getElementById("Text1_0"));
-        const [form, message] = await page.$$eval("#StatusForm, #message", (elements) =>
-            elements.map((element) => element.getBoundingClientRect().toJSON()));
-        assert.ok(message.top >= form.bottom, `the word at ${message.top}, the window's bottom at ${form.bottom}`);
-        assert.equal(await page.evaluate(() => document.activeElement.id), "Text1_0");
-    } finally {
-        await context.close();
-    }
-});
+const asPlainText = (file) => (path, headers, body) => ({ body, headers: path === "/" + file
+    ? { ...headers, "Content-Type": "text/plain", "X-Content-Type-Options": "nosniff" } : headers });
+
+for (const [what, serverFault, file] of [
+    ["the banner is missing", missing("banner.jpg"), "banner.jpg"],
+    ["the script of the offline copy is missing", missing("offline.js"), "offline.js"],
+    ["the script of the offline copy is sent as text/plain, not to be sniffed", asPlainText("offline.js"),
+     "offline.js"],
+]) {
+    test(`where ${what}, the window shows all the same, and the page names the file under it`, async () => {
+        const { page, context, started } = await visit(serverFault);
+        try {
+            const word = await awaitedWord(page, started);
+            assert.equal(word.id, "missing", word.text);
+            assert.ok(word.text.startsWith(`Файлът ${file} не можа да се зареди. Проверете връзката`),
+                      word.text);
+            assert.ok(word.seconds < 15, `said after ${word.seconds} s`);
+            await page.waitForFunction(() => document.getElementById("Text1_0"));
+            const [form, message] = await page.$$eval("#StatusForm, #message", (elements) =>
+                elements.map((element) => element.getBoundingClientRect().toJSON()));
+            assert.ok(message.top >= form.bottom, `the word at ${message.top}, the window's bottom at ${form.bottom}`);
+            assert.equal(await page.evaluate(() => document.activeElement.id), "Text1_0");
+        } finally {
+            await context.close();
+        }
+    });
+}
 
 test("where the program is slow to arrive, the page says which file it awaits at 15 s, and starts once it has it", async () => {
     const { page, context, started } = await visit((path, headers, body) => {

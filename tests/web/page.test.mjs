@@ -21,7 +21,7 @@ after(async () => {
 test("the page loads the program, its font and its banner with no console error", () => {
     assert.deepEqual(seen.errors, []);
     const asked = seen.requests.map((url) => new URL(url).pathname);
-    for (const file of ["/", "/statuscodes.js", "/statuscodes.wasm", "/statuscodes-serif.woff2",
+    for (const file of ["/", "/statuscodes.wasm", "/statuscodes-serif.woff2",
                         "/banner.jpg", "/offline.js"])
         assert.ok(asked.includes(file), `the page did not ask for ${file}: ${asked.join(" ")}`);
     // The program is asked for once, its preload taken up by the program's own request.

@@ -36,7 +36,7 @@ test("each file that compresses well has .br and .gz copies of itself", async ()
         assert.equal(gz.readUInt32LE(4), 0, `${file}.gz holds a time`);
         assert.equal(gz[3] & 0x08, 0, `${file}.gz holds a name`);
     }
-    for (const file of ["index.html", "statuscodes.js", "statuscodes.wasm"])
+    for (const file of ["index.html", "statuscodes.wasm"])
         assert.ok(compressed.includes(file), `${file} has no compressed copies`);
 });
 

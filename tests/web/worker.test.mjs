@@ -20,28 +20,25 @@ const otherHost = "school.example";
 let browser, scratch;
 const builds = {};
 
-// A build of the folder told apart from the others by its mark in the page, in the program's
-// script and in its WebAssembly (a custom section, which the module ignores), with its worker
-// and the compressed copies of what changed written afresh; the same version number unless
-// another is given.
+// A build of the folder told apart from the others by its mark in the page and in its program (a
+// custom section of the WebAssembly, which the module ignores), with its worker and the
+// compressed copies of what changed written afresh; the same version number unless another is
+// given.
 async function makeBuild(mark, version = "1.0.0.0") {
     const dir = join(scratch, "build-" + mark);
     await cp(webDir, dir, { recursive: true });
     const names = await readdir(dir);
     const wasm = names.find((name) => name.endsWith(".wasm"));
-    const script = wasm.replace(/\.wasm$/, ".js");
     const edit = async (file, change) =>
         writeFile(join(dir, file), change(await readFile(join(dir, file))));
     await edit("index.html", (body) => Buffer.from(String(body).replace(
         "</head>", `<meta name="statuscodes-build" content="${mark}">\n</head>`)));
-    await edit(script, (body) => Buffer.concat(
-        [body, Buffer.from(`\nglobalThis.statuscodesBuild = "${mark}";\n`)]));
     await edit(wasm, (body) => {
         const section = Buffer.concat([Buffer.from([5]), Buffer.from("build"), Buffer.from(mark)]);
         return Buffer.concat([body, Buffer.from([0, section.length]), section]);
     });
     execFileSync("bash", [worker, dir, version]);
-    for (const file of ["index.html", script, wasm, "service-worker.js"]) {
+    for (const file of ["index.html", wasm, "service-worker.js"]) {
         if (!names.includes(file + ".br"))
             continue;
         const body = await readFile(join(dir, file));
@@ -54,7 +51,25 @@ async function makeBuild(mark, version = "1.0.0.0") {
         if (!/\.(br|gz)$/.test(name) && name !== "service-worker.js")
             digests[name] = "sha256-" + createHash("sha256").update(await readFile(join(dir, name)))
                 .digest("base64");
-    return { mark, dir, wasm, script, digests };
+    return { mark, dir, wasm, digests };
+}
+
+// A tab that notes the mark of each program the page compiles, as the program it runs.
+async function openTab(context) {
+    const page = await context.newPage();
+    await page.setViewport({ width: 800, height: 600 });
+    await page.evaluateOnNewDocument(() => {
+        for (const name of ["compile", "compileStreaming"]) {
+            const compile = WebAssembly[name].bind(WebAssembly);
+            WebAssembly[name] = async (...source) => {
+                const module = await compile(...source);
+                const [mark] = WebAssembly.Module.customSections(module, "build");
+                globalThis.statuscodesBuild = mark ? new TextDecoder().decode(mark) : null;
+                return module;
+            };
+        }
+    });
+    return page;
 }
 
 // The served folder. Each upload is newer than the last, as a server's validators see it.
@@ -216,14 +231,11 @@ async function load(page, address, expected, { offline = false } = {}) {
 async function reopen(tab) {
     const context = tab.browserContext();
     await tab.close();
-    const page = await context.newPage();
-    await page.setViewport({ width: 800, height: 600 });
-    return page;
+    return openTab(context);
 }
 
 // An upload halfway: every file of the build but the program's own, with their compressed copies.
-const allButProgram = (build) => (name) => !name.startsWith(build.script)
-                                           && !name.startsWith(build.wasm);
+const allButProgram = (build) => (name) => !name.startsWith(build.wasm);
 
 // Each case: what the site's folder holds at each load, and what the pupil gets from it.
 const cases = [
@@ -308,9 +320,9 @@ const cases = [
             await site.upload(A);
             await load(tab, origin + "/", { page: "A", cached: A });
             await site.upload(B);
-            const second = await tab.browserContext().newPage();
+            const second = await openTab(tab.browserContext());
             await load(second, origin + "/", { page: "A", notice: "updated", waiting: true });
-            const third = await tab.browserContext().newPage();
+            const third = await openTab(tab.browserContext());
             await load(third, origin + "/", { page: "B", cached: [A, B] });
         },
     },
@@ -390,8 +402,7 @@ for (const { name, serve: options, run } of cases) {
             return { headers, body };
         } });
         const context = await browser.createBrowserContext();
-        const tab = await context.newPage();
-        await tab.setViewport({ width: 800, height: 600 });
+        const tab = await openTab(context);
         try {
             await run({ tab, site, origin: server.origin, port: new URL(server.origin).port, faulty });
         } finally {
