@@ -1,5 +1,6 @@
 #include "markup.h"
 
+#include <algorithm>
 #include <utility>
 
 void Markup::writeStartElement(std::u16string_view tag)
@@ -62,8 +63,13 @@ void Markup::finishStartTag()
 
 void Markup::writeEscaped(std::u16string_view text, bool inAttribute)
 {
-    for (const char16_t character : text) {
-        switch (character) {
+    const std::u16string_view special = inAttribute ? u"&<>\"" : u"&<>";
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t found = std::min(text.find_first_of(special, start), text.size());
+        m_html.append(text.substr(start, found - start));
+        if (found == text.size())
+            break;
+        switch (text[found]) {
         case u'&':
             m_html += u"&amp;";
             break;
@@ -73,11 +79,9 @@ void Markup::writeEscaped(std::u16string_view text, bool inAttribute)
         case u'>':
             m_html += u"&gt;";
             break;
-        case u'"':
-            m_html += inAttribute ? u"&quot;" : u"\"";
-            break;
         default:
-            m_html += character;
+            m_html += u"&quot;";
         }
+        start = found + 1;
     }
 }

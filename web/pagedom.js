@@ -2,8 +2,10 @@
 // the element with the given id. Strings cross as UTF-16 from the program's memory, as a
 // pointer and a length in code units.
 mergeInto(LibraryManager.library, {
+    $pageDecoder: "new TextDecoder('utf-16le')",
+    $pageText__deps: ["$pageDecoder"],
     $pageText: function (pointer, length) {
-        return UTF16ToString(pointer, 2 * length);
+        return pageDecoder.decode(HEAPU8.subarray(pointer, pointer + 2 * length));
     },
     $pageElement__deps: ["$pageText"],
     $pageElement: function (id, idLength) {
