@@ -106,8 +106,8 @@
     }
 
     // The worker downloads every file of the folder when it installs: registered once the page
-    // and the program's files have loaded, it leaves the network and the cores of a slow
-    // Chromebook to the window's own start.
+    // has loaded (and the page runs this script once the window has started), it leaves the
+    // network and the cores of a slow Chromebook to the window's own start.
     function register() {
         navigator.serviceWorker.register("service-worker.js").then((registration) => {
             const serving = navigator.serviceWorker.controller;
