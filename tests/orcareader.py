@@ -288,12 +288,15 @@ def page(view, log, spoken):
         # pupil who starts Orca on an open page presses it, gives Orca the page; Orca may read
         # the box, which has the focus again, and the loading's messages.
         # Orca may also change its mode as the page comes back, and then says so there rather
-        # than at the next Tab.
+        # than at the next Tab. On a busy machine Firefox may give Orca the new document before
+        # the box's focus, which the window takes in the task that builds it: Orca then begins
+        # in browse mode at the document's top, the window's heading, and goes to the box.
         key("F5")
         reload = listener.listen(1, quiet=2.0)
+        reloaded = LOADING + heading("Кодове природозащитен статут", 1) + FOCUSED_BOX + MODES
         verdict("F5 reloads the page, and Orca takes it", reload[:1] == ["F5 "]
-                and all(said in LOADING + FOCUSED_BOX + MODES for said in reload[1:]), reload,
-                f"['F5 '], then of {LOADING + FOCUSED_BOX + MODES!r} any")
+                and all(said in reloaded for said in reload[1:]), reload,
+                f"['F5 '], then of {reloaded!r} any")
         browsing = [said for said in reload if said in MODES][-1:] == [BROWSE_MODE]
     else:
         browsing = False

@@ -8,6 +8,7 @@ void page_set_property(const char16_t *id, std::size_t idLength, const char16_t 
 std::size_t page_property(const char16_t *id, std::size_t idLength, const char16_t *name,
                           std::size_t nameLength, char16_t *buffer, std::size_t capacity);
 void page_select_start(const char16_t *id, std::size_t idLength);
+void page_focus(const char16_t *id, std::size_t idLength);
 void page_scroll_to_top(const char16_t *id, std::size_t idLength);
 void page_on_radio_change(const char16_t *id, std::size_t idLength, const char16_t *group,
                           std::size_t groupLength, void (*callback)(int));
@@ -44,6 +45,11 @@ std::u16string property(std::u16string_view id, std::u16string_view name)
 void selectStart(std::u16string_view id)
 {
     page_select_start(id.data(), id.size());
+}
+
+void focus(std::u16string_view id)
+{
+    page_focus(id.data(), id.size());
 }
 
 void scrollToTop(std::u16string_view id)

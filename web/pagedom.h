@@ -14,6 +14,8 @@ std::u16string property(std::u16string_view id, std::u16string_view name);
 
 // A text box's caret to its start, with nothing selected.
 void selectStart(std::u16string_view id);
+// The focus, without scrolling the element into view.
+void focus(std::u16string_view id);
 void scrollToTop(std::u16string_view id);
 
 // Calls back with the value of each radio button of the group, within the element, that

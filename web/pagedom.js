@@ -33,6 +33,12 @@ mergeInto(LibraryManager.library, {
     page_select_start: function (id, idLength) {
         pageElement(id, idLength).setSelectionRange(0, 0);
     },
+    // The focus, with no scrolling to it: the element stays as it is in view, and the page is not
+    // laid out for it before it draws.
+    page_focus__deps: ["$pageElement"],
+    page_focus: function (id, idLength) {
+        pageElement(id, idLength).focus({ preventScroll: true });
+    },
     page_scroll_to_top__deps: ["$pageElement"],
     page_scroll_to_top: function (id, idLength) {
         pageElement(id, idLength).scrollTop = 0;

@@ -32,6 +32,10 @@ StatusPage::StatusPage(std::u16string_view formId)
     PageDom::setProperty(formId, u"innerHTML", WindowMarkup::controls());
     shownPage = this;
     PageDom::onRadioChange(formId, u"Option1", &StatusPage::optionChanged);
+    // The reading text from its first line, the caret at its start, nothing selected, and the
+    // focus in the box at once: a screen reader that meets the page as it loads starts there.
+    PageDom::selectStart(m_box);
+    PageDom::focus(m_box);
 }
 
 // The buttons' values are their indices.

@@ -64,8 +64,6 @@ void writeControlAttributes(Markup &markup, const ControlRow &row,
         markup.writeBooleanAttribute(u"hidden");
 }
 
-// The reading text's box has the focus from the start, with its caret at its start and its first
-// line in view, as a box of text written into the page has them.
 void writeTextBox(Markup &markup, const ControlRow &row)
 {
     markup.writeStartElement(u"textarea");
@@ -75,7 +73,6 @@ void writeTextBox(Markup &markup, const ControlRow &row)
     if (row.index == 0) {
         markup.writeAttribute(u"aria-label", readingBoxName);
         markup.writeAttribute(u"aria-description", readingBoxDescription);
-        markup.writeBooleanAttribute(u"autofocus");
     } else {
         markup.writeAttribute(u"aria-label", quotationBoxName);
     }
