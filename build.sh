@@ -18,8 +18,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 # The system packages, in one place: what building and running the program needs, and what the
 # tests need on top (a real X server with a window manager, a Wayland compositor with Xwayland,
 # a screen reader with a speech server, the C library's locale sources for localedef, and tools to
-# drive and look at them).
-run_packages=(cmake g++ make qt6-base-dev icoutils fonts-liberation2 qt6-translations-l10n)
+# drive and look at them). dpkg-dev gives the build Debian's hardening flags (dpkg-buildflags).
+run_packages=(cmake g++ make qt6-base-dev icoutils fonts-liberation2 qt6-translations-l10n dpkg-dev)
 test_packages=(xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick
     hunspell hunspell-bg locales binutils-mingw-w64-x86-64
     dpkg-dev file desktop-file-utils appstream fonts-dejavu-core

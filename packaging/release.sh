@@ -15,7 +15,6 @@ stamp=$(cat "$linux/source-date-epoch")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-deb=statuscodes_${version}_amd64.deb
 win=statuscodes-$version-win64
 webzip=statuscodes-$version-web.zip
 source=statuscodes-$version.tar.gz
@@ -24,6 +23,8 @@ rm -rf "$out"
 mkdir -p "$out"
 cpack --config "$linux/CPackConfig.cmake" -G DEB -B "$work/deb" >"$work/cpack.log" 2>&1 \
     || { cat "$work/cpack.log"; exit 1; }
+# The package's name as CPack gave it, with the architecture of the build.
+deb=$(basename "$(echo "$work"/deb/*.deb)")
 cp "$work/deb/$deb" "$out/"
 cp "$windows/$win.zip" "$windows/$win.msi" "$out/"
 

@@ -11,7 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 . tests/checks.sh
 version=$(sed -n 's/^project(StatusCodes VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-deb=statuscodes_${version}_amd64.deb win=statuscodes-$version-win64
+deb=statuscodes_${version}_$(dpkg --print-architecture).deb win=statuscodes-$version-win64
 web=statuscodes-$version-web.zip source=statuscodes-$version.tar.gz
 downloads=("$deb" "$win.zip" "$win.msi" "$web" "$source")
 

@@ -64,7 +64,7 @@ same() {
     fi
     failures=$((failures + 1))
 }
-same "the Debian package" "build/packages/statuscodes_${version}_amd64.deb"
+same "the Debian package" "build/packages/$(basename "$(echo "$first"/build/packages/*.deb)")"
 if [ -n "$qt" ]; then
     same "the Windows zip" "build/windows/statuscodes-$version-win64.zip"
 else
