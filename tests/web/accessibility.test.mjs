@@ -203,7 +203,10 @@ test("the focus is drawn on the banner and on an option button where the page ha
 test("the keyboard scrolls the box and selects all of it", async () => {
     const { page: fresh } = await openProgram(browser, server.origin);
     await fresh.keyboard.press("PageDown");
-    assert.ok(await fresh.$eval("#Text1_0", (box) => box.scrollTop) > 0, "PageDown did not scroll");
+    // The browser animates a scroll by the keyboard: the box moves over the next frames.
+    await fresh.waitForFunction(() => document.getElementById("Text1_0").scrollTop > 0,
+                                { timeout: 10000, polling: 20 })
+        .catch(() => assert.fail("PageDown did not scroll within 10 s"));
     await fresh.keyboard.down("Control");
     await fresh.keyboard.press("KeyA");
     await fresh.keyboard.up("Control");
