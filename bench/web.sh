@@ -32,8 +32,9 @@ while IFS= read -r file; do
 done < <(cd "$web" && find . -type f ! -name '*.br' ! -name '*.gz' -printf '%P\n' | sort)
 echo "total gzipped: $total bytes ($(awk -v t="$total" 'BEGIN { printf "%.1f", t / 1024 }') KiB)"
 
-# The floor: the hand-written page with the page's own style sheet and the texts of the two boxes
-# put in, beside the page's own files that it shows (the font, the banner at both sizes).
+# The floor: the hand-written page with the page's own style sheet, as a style element, and the
+# texts of the two boxes put in, beside the page's own files that it shows (the font, the banner
+# at both sizes).
 floor=$dir/floor
 rm -rf "$floor"
 mkdir -p "$floor"
@@ -45,7 +46,7 @@ done < <(cd "$web" && find . -maxdepth 1 -type f -name '*.woff2' -o -maxdepth 1 
 as_content() { tr -d '\r' <"$1" | sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g'; }
 as_content assets/reading-text.txt >"$dir/reading-text.html"
 as_content assets/quotation.txt >"$dir/quotation.html"
-sed -n '/^<style>$/,/^<\/style>$/p' "$web/index.html" >"$dir/style.html"
+{ echo '<style>'; cat "$web/statuscodes.css"; echo '</style>'; } >"$dir/style.html"
 sed -e "/^@PAGE_STYLE@\$/{r $dir/style.html" -e 'd}' \
     -e "/^@READING_TEXT@\$/{r $dir/reading-text.html" -e 'd}' \
     -e "/^@QUOTATION@\$/{r $dir/quotation.html" -e 'd}' bench/floor.html >"$floor/index.html"

@@ -7,6 +7,8 @@ void page_set_property(const char16_t *id, std::size_t idLength, const char16_t 
                        std::size_t nameLength, const char16_t *value, std::size_t valueLength);
 std::size_t page_property(const char16_t *id, std::size_t idLength, const char16_t *name,
                           std::size_t nameLength, char16_t *buffer, std::size_t capacity);
+void page_set_style(const char16_t *id, std::size_t idLength, const char16_t *declarations,
+                    std::size_t declarationsLength);
 void page_select_start(const char16_t *id, std::size_t idLength);
 void page_focus(const char16_t *id, std::size_t idLength);
 void page_scroll_to_top(const char16_t *id, std::size_t idLength);
@@ -40,6 +42,11 @@ std::u16string property(std::u16string_view id, std::u16string_view name)
         }
         text.resize(length + 1);
     }
+}
+
+void setStyle(std::u16string_view id, std::u16string_view declarations)
+{
+    page_set_style(id.data(), id.size(), declarations.data(), declarations.size());
 }
 
 void selectStart(std::u16string_view id)

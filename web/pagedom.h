@@ -11,6 +11,8 @@ namespace PageDom {
 void setAttribute(std::u16string_view id, std::u16string_view name, std::u16string_view value);
 void setProperty(std::u16string_view id, std::u16string_view name, std::u16string_view value);
 std::u16string property(std::u16string_view id, std::u16string_view name);
+// The element's style declarations, set through its style object rather than its attribute.
+void setStyle(std::u16string_view id, std::u16string_view declarations);
 
 // A text box's caret to its start, with nothing selected.
 void selectStart(std::u16string_view id);

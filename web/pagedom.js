@@ -20,6 +20,11 @@ mergeInto(LibraryManager.library, {
     page_set_property: function (id, idLength, name, nameLength, value, valueLength) {
         pageElement(id, idLength)[pageText(name, nameLength)] = pageText(value, valueLength);
     },
+    // Through the style object: a site's security policy may refuse a style attribute.
+    page_set_style__deps: ["$pageElement", "$pageText"],
+    page_set_style: function (id, idLength, declarations, declarationsLength) {
+        pageElement(id, idLength).style.cssText = pageText(declarations, declarationsLength);
+    },
     // The property's length; its text goes to the buffer where it fits there.
     page_property__deps: ["$pageElement", "$pageText"],
     page_property: function (id, idLength, name, nameLength, buffer, capacity) {

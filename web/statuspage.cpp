@@ -23,13 +23,16 @@ constexpr double announcementMilliseconds = 1500;
 } // namespace
 
 // The whole window goes in as one piece of markup, which the browser's parser builds at once and
-// lays out with the page's next frame.
+// lays out with the page's next frame. The styles go through the elements' style objects, which a
+// site's security policy of no inline styles leaves alone, in the same task before that frame.
 StatusPage::StatusPage(std::u16string_view formId)
     : m_box(controlId(ControlKind::TextBox, 0))
 {
-    PageDom::setAttribute(formId, u"style", WindowMarkup::formStyle());
+    PageDom::setStyle(formId, WindowMarkup::formStyle());
     PageDom::setAttribute(formId, u"aria-owns", WindowMarkup::readingOrderIds());
     PageDom::setProperty(formId, u"innerHTML", WindowMarkup::controls());
+    for (const ControlRow &row : controlTable)
+        PageDom::setStyle(controlId(row.kind, row.index), WindowMarkup::controlStyle(row));
     shownPage = this;
     PageDom::onRadioChange(formId, u"Option1", &StatusPage::optionChanged);
     // The reading text from its first line, the caret at its start, nothing selected, and the

@@ -46,20 +46,11 @@ int stackingLevel(const ControlRow &row)
     return int(found - readingOrder.begin());
 }
 
-// What every control's element starts with: its name, its rectangle, its stacking level and,
-// where it has one, its colour; hidden where the table does not show it.
-void writeControlAttributes(Markup &markup, const ControlRow &row,
-                            std::u16string_view extraStyle = {})
+// What every control's element starts with: its name and, where the table does not show it,
+// hidden. Its rectangle and colours are its style, which the page sets apart (controlStyle()).
+void writeControlAttributes(Markup &markup, const ControlRow &row)
 {
-    const PixelRect rect = pixelGeometry(row);
-    std::u16string style = u"left: " + pixels(rect.left) + u"; top: " + pixels(rect.top);
-    if (row.width != fitsImage)
-        style += u"; width: " + pixels(rect.width) + u"; height: " + pixels(rect.height);
-    style += u"; z-index: " + decimal(stackingLevel(row));
-    if (!extraStyle.empty())
-        style += u"; " + std::u16string(extraStyle);
     markup.writeAttribute(u"id", WindowMarkup::controlId(row.kind, row.index));
-    markup.writeAttribute(u"style", style);
     if (!row.shown)
         markup.writeBooleanAttribute(u"hidden");
 }
@@ -86,7 +77,7 @@ void writeTextBox(Markup &markup, const ControlRow &row)
 void writeLabel(Markup &markup, const ControlRow &row)
 {
     markup.writeStartElement(row.index == 0 ? u"h1" : u"h2");
-    writeControlAttributes(markup, row, u"background: " + cssColour(labelBackground));
+    writeControlAttributes(markup, row);
     markup.writeCharacters(row.index == 0 ? Status::heading
                                           : Status::groups[std::size_t(row.index - 1)].caption);
     markup.writeEndElement();
@@ -96,7 +87,7 @@ void writeLabel(Markup &markup, const ControlRow &row)
 void writePictureBox(Markup &markup, const ControlRow &row)
 {
     markup.writeEmptyElement(u"img");
-    writeControlAttributes(markup, row, u"border-width: " + pixels(pictureBorder));
+    writeControlAttributes(markup, row);
     markup.writeAttribute(u"src", u"banner.jpg");
     markup.writeAttribute(u"srcset", u"banner.jpg 1x, banner@2x.jpg 2x");
     markup.writeAttribute(u"width", decimal(bannerSize.width));
@@ -113,7 +104,7 @@ void writeOptionButton(Markup &markup, const ControlRow &row)
 {
     const Status::StatusCode &code = Status::codes[std::size_t(row.index)];
     markup.writeStartElement(u"label");
-    writeControlAttributes(markup, row, u"background: " + cssColour(code.colour));
+    writeControlAttributes(markup, row);
     markup.writeEmptyElement(u"input");
     markup.writeAttribute(u"type", u"radio");
     markup.writeAttribute(u"name", u"Option1");
@@ -172,6 +163,30 @@ std::u16string formStyle()
     }
     style += u"; background: " + cssColour(formBackground);
     style += u"; font-size: " + decimal(fontPoints) + u"pt";
+    return style;
+}
+
+std::u16string controlStyle(const ControlRow &row)
+{
+    const PixelRect rect = pixelGeometry(row);
+    std::u16string style = u"left: " + pixels(rect.left) + u"; top: " + pixels(rect.top);
+    if (row.width != fitsImage)
+        style += u"; width: " + pixels(rect.width) + u"; height: " + pixels(rect.height);
+    style += u"; z-index: " + decimal(stackingLevel(row));
+    switch (row.kind) {
+    case ControlKind::Label:
+        style += u"; background: " + cssColour(labelBackground);
+        break;
+    case ControlKind::PictureBox:
+        style += u"; border-width: " + pixels(pictureBorder);
+        break;
+    case ControlKind::OptionButton:
+        style += u"; background: " + cssColour(Status::codes[std::size_t(row.index)].colour);
+        break;
+    case ControlKind::TextBox:
+    case ControlKind::ListBox:
+        break;
+    }
     return style;
 }
 

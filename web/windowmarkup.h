@@ -1,5 +1,6 @@
 // The window as HTML, written from the control table and the status tables: the page's main
-// element takes the form's style and reading order, and holds the controls' elements.
+// element takes the form's style and reading order, and holds the controls' elements, each of
+// which then takes its own style.
 //
 // The elements, for anyone who styles the page or copies it: the window is the page's
 // main#StatusForm, and its controls are its children, in tab order, named after the controls
@@ -25,13 +26,16 @@ std::u16string controlId(ControlKind kind, int index);
 // An entry of the category list: the list's name and the entry's index.
 std::u16string entryId(int category);
 
-// The main element's inline style: its size, its place in the middle of the page, its colour
-// and its font size.
+// The main element's style: its size, its place in the middle of the page, its colour and its
+// font size. The styles are the page's to set through its style objects (a site's security
+// policy may refuse style attributes in markup).
 std::u16string formStyle();
+// A control's style: its rectangle, its stacking level and, where it has one, its colour.
+std::u16string controlStyle(const ControlRow &row);
 // The main element's aria-owns: every control in the desktop window's reading order, then the
 // live region.
 std::u16string readingOrderIds();
-// The controls' elements, in tab order, and the live region.
+// The controls' elements, in tab order, and the live region, with no style.
 std::u16string controls();
 
 } // namespace WindowMarkup

@@ -39,17 +39,21 @@ fill() {
     sed -e "s|@CAPTION@|$caption|g" -e "s|@TITLE@|$title|g" -e "s|@DESCRIPTION@|$description|g" \
         -e "s|@VERSION@|$version|g" -e "s|@BACKGROUND@|$background|g" "$@"
 }
-# The program's script goes into the page, so that it is there as soon as the page is, and no
-# later file holds up the program's start. It must be ASCII and close no element of the page.
-script="$build/web/statuscodes.js"
-if LC_ALL=C grep -q '[^[:print:][:space:]]' "$script" || grep -qi '</script' "$script"; then
-    echo "$script holds a character beyond ASCII or a </script, and cannot go into the page" >&2
-    exit 1
-fi
+# The program's script and the page's own, and its style sheet, are files beside the page, as a
+# site's security policy of the site's own files alone wants them. They are ASCII, so that a
+# server that names another character set garbles nothing.
+for file in "$build/web/statuscodes.js" "$here/page.js" "$here/statuscodes.css"; do
+    if LC_ALL=C grep -q '[^[:print:][:space:]]' "$file"; then
+        echo "$file holds a character beyond ASCII" >&2
+        exit 1
+    fi
+done
+cp "$build/web/statuscodes.js" "$here/page.js" "$out.new/"
+fill "$here/statuscodes.css" >"$out.new/statuscodes.css"
 # The page in ASCII alone, every other character a character reference: a server that sends it
 # as another character set than UTF-8 changes none of its words.
-fill "$here/index.html" | sed -e "/^@PROGRAM_SCRIPT@\$/{r $script" -e 'd}' \
-    | perl -CS -pe 's/([^\x00-\x7F])/sprintf("&#x%X;", ord($1))/ge' >"$out.new/index.html"
+fill "$here/index.html" | perl -CS -pe 's/([^\x00-\x7F])/sprintf("&#x%X;", ord($1))/ge' \
+    >"$out.new/index.html"
 fill "$here/manifest.webmanifest" >"$out.new/manifest.webmanifest"
 # The worker, last: it names every other file of the folder with its digest.
 "$here/worker.sh" "$out.new" "$version"

@@ -38,6 +38,10 @@ async function download(file) {
         if (await digestOf(body) === digests[file]) {
             const headers = { "Content-Type": response.headers.get("Content-Type") ?? "",
                               "Cache-Control": "no-cache" };
+            // The site's security policy stays with its page, offline as online.
+            const policy = response.headers.get("Content-Security-Policy");
+            if (policy)
+                headers["Content-Security-Policy"] = policy;
             return new Response(body, { headers });
         }
     }

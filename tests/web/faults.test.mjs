@@ -1,7 +1,8 @@
 // What the page says when the program cannot start, as a school's server or a pupil's browser can
 // make it: in Bulgarian, naming what failed, within 15 seconds, outside the window and without
-// taking the focus; and a server that names another character set than UTF-8 garbles none of
-// the page's words.
+// taking the focus; a site's security policy that allows the site's own files works, and one that
+// refuses WebAssembly is named as the cause; and a server that names another character set than
+// UTF-8 garbles none of the page's words.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { launch, serve, waitForFirstFrame } from "./harness.mjs";
@@ -44,6 +45,12 @@ async function awaitedWord(page, started, timeout = 20000) {
     return { ...await handle.jsonValue(), seconds: (Date.now() - started) / 1000 };
 }
 
+// A site's security policy on every file it sends.
+const underPolicy = (policy) => (path, headers, body) => ({
+    headers: { ...headers, "Content-Security-Policy": policy }, body });
+// The site's own files and WebAssembly, nothing inline: a common policy of school content systems.
+const ownFilesPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+
 const missing = (file) => (path, headers, body) => (path === "/" + file ? null : { headers, body });
 
 for (const [what, serverFault, beforePage, id, words] of [
@@ -54,6 +61,8 @@ for (const [what, serverFault, beforePage, id, words] of [
      null, "broken", /^Файлът statuscodes\.wasm пристигна повреден или непълен и браузърът не може да го изпълни\./],
     ["the browser has no WebAssembly", null, () => { delete globalThis.WebAssembly; }, "no-webassembly",
      /^Този браузър не може да изпълнява WebAssembly/],
+    ["the site's security policy does not allow WebAssembly", underPolicy("default-src 'self'"), null, "policy",
+     /^Програмата не може да се стартира: политиката за сигурност на сайта не позволява WebAssembly\. Съобщете на администратора на сайта, че трябва да разреши 'wasm-unsafe-eval' в script-src\.$/],
 ]) {
     test(`where ${what}, the page says so in Bulgarian`, async () => {
         const { page, context, started } = await visit(serverFault, beforePage);
@@ -71,6 +80,37 @@ for (const [what, serverFault, beforePage, id, words] of [
         }
     });
 }
+
+test("under a site's security policy of its own files and WebAssembly, nothing inline, the page works as without one", async () => {
+    const { page, context } = await visit(underPolicy(ownFilesPolicy), () => {
+        window.refused = [];
+        document.addEventListener("securitypolicyviolation", (event) =>
+            window.refused.push(`${event.violatedDirective} ${event.blockedURI}`));
+    });
+    try {
+        const { x, y } = await waitForFirstFrame(page);
+        // The window where its own style puts it, in the middle of the viewport, each control at
+        // its place: the heading found where the window's style sets it.
+        const form = await page.$eval("#StatusForm", (element) => element.getBoundingClientRect().toJSON());
+        assert.deepEqual([x, y], [form.x, form.y]);
+        assert.deepEqual([form.width, form.height], [461, 322]);
+        await page.click("#Option1_3");
+        assert.equal(await page.$eval("#Text1_0", (box) => box.value), " Застрашен\nЗастрашен (EN/Endangered) \n");
+        assert.equal(await page.$eval("#message", (message) => message.hidden), true);
+        assert.deepEqual(await page.evaluate(() => window.refused), []);
+        // Kept for use offline with its policy: the worker's copy of the page carries it.
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        await page.reload({ waitUntil: "load" });
+        await waitForFirstFrame(page);
+        assert.equal(await page.evaluate(async () => {
+            const response = await fetch("./");
+            return navigator.serviceWorker.controller && response.headers.get("Content-Security-Policy");
+        }), ownFilesPolicy);
+        assert.deepEqual(await page.evaluate(() => window.refused), []);
+    } finally {
+        await context.close();
+    }
+});
 
 const asPlainText = (file) => (path, headers, body) => ({ body, headers: path === "/" + file
     ? { ...headers, "Content-Type": "text/plain", "X-Content-Type-Options": "nosniff" } : headers });

@@ -57,6 +57,7 @@ export const controls = sourceDir
 const types = {
     ".html": "text/html; charset=utf-8",
     ".js": "text/javascript; charset=utf-8",
+    ".css": "text/css; charset=utf-8",
     ".wasm": "application/wasm",
     ".woff2": "font/woff2",
     ".jpg": "image/jpeg",

@@ -23,8 +23,8 @@ test("after one visit a reload opens the window with no network", async () => {
     // Whichever asks for a file first, the page or its worker, the other gets the browser's copy
     // once the server confirms it is current: a first visit downloads each file once, on a
     // network that a class shares.
-    for (const file of ["/", "/statuscodes.wasm", "/statuscodes-serif.woff2",
-                        "/banner.jpg"]) {
+    for (const file of ["/", "/statuscodes.css", "/page.js", "/statuscodes.js", "/statuscodes.wasm",
+                        "/statuscodes-serif.woff2", "/banner.jpg"]) {
         const sent = server.bodies.filter((path) => path === file).length;
         assert.equal(sent, 1, `${file} sent ${sent} times`);
     }

@@ -1,0 +1,129 @@
+// The page's word while the program loads, and where it cannot start or a file is missing: what
+// failed, by name; then the program's start, once its script (statuscodes.js, the next of the
+// page's scripts) has run. The words are the page's own elements; this script holds ASCII alone.
+// Both scripts are files of the site's own, for sites whose security policy refuses inline ones.
+"use strict";
+(function () {
+    const message = document.getElementById("message");
+    let shown = "loading";
+    let started = false;
+    function say(id, file) {
+        for (const paragraph of message.querySelectorAll("p"))
+            paragraph.hidden = paragraph.id !== id;
+        if (file)
+            document.querySelector("#" + id + " .file").textContent = file;
+        message.hidden = false;
+        shown = id;
+    }
+    function fileName(url) {
+        return decodeURIComponent(new URL(url, location.href).pathname.split("/").pop());
+    }
+    // The script of the offline copy, once the program has started or cannot: its worker's
+    // downloads then take nothing from the window's start.
+    let offlineCopy = null;
+    function keepOfflineCopy() {
+        if (offlineCopy)
+            return;
+        offlineCopy = document.createElement("script");
+        offlineCopy.src = "offline.js";
+        document.body.append(offlineCopy);
+    }
+    // A site's security policy that does not allow WebAssembly makes its compile fail with the
+    // same error as a damaged file; the browser tells it apart by a violation of the policy's
+    // script-src, as an eval, reported before or after the compile's failure. The page runs no
+    // eval of its own.
+    let refusedByPolicy = false;
+    document.addEventListener("securitypolicyviolation", function (event) {
+        if (!/^script-src/.test(event.effectiveDirective) || !/^(wasm-)?eval$/.test(event.blockedURI))
+            return;
+        refusedByPolicy = true;
+        say("policy");
+        keepOfflineCopy();
+    });
+    // The program could not start: it came broken or cut short and does not compile, or it could
+    // not be downloaded at all. The first reason found is the one given.
+    function cannotStart(reason, file) {
+        if (refusedByPolicy)
+            say("policy");
+        else if (shown !== "failed" && shown !== "broken")
+            say(reason instanceof WebAssembly.CompileError ? "broken" : "failed", file);
+        keepOfflineCopy();
+    }
+    // A file that fails to load (missing, or a script sent under another type) fires its error
+    // on its own element, which reaches the window only on the way down. Without the program
+    // nothing can start; without another file, the window starts all the same.
+    window.addEventListener("error", function (event) {
+        const element = event.target;
+        if (!element || element === window || !(element.src || element.href))
+            return;
+        const file = fileName(element.src || element.href);
+        if (file === "statuscodes.wasm" || file === "statuscodes.js")
+            cannotStart(event, file);
+        else if (shown === "loading" || shown === "slow")
+            say("missing", file);
+    }, true);
+    if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+        say("no-webassembly");
+        return;
+    }
+    // The loading word only where the wait is long enough to need one: a window that is there at
+    // once comes with no word drawn before it.
+    setTimeout(function () {
+        if (!started && shown === "loading")
+            say("loading");
+    }, 500);
+    // The program, fetched and compiled from here at once, while the page is still being read. A
+    // server that sends it under another type than application/wasm has it compiled from its
+    // bytes.
+    let arrived = false;
+    const compiled = fetch("statuscodes.wasm", { credentials: "same-origin" }).then(function (response) {
+        if (!response.ok)
+            throw new Error("statuscodes.wasm: HTTP " + response.status);
+        if (typeof WebAssembly.compileStreaming !== "function")
+            return response.arrayBuffer().then(WebAssembly.compile);
+        return WebAssembly.compileStreaming(response.clone()).catch(function (reason) {
+            if (reason instanceof WebAssembly.CompileError)
+                throw reason;
+            return response.arrayBuffer().then(WebAssembly.compile);
+        });
+    });
+    compiled.then(function () {
+        arrived = true;
+    }, function (reason) {
+        cannotStart(reason, "statuscodes.wasm");
+    });
+    setTimeout(function () {
+        if (!arrived && shown === "loading")
+            say("slow", "statuscodes.wasm");
+    }, 15000);
+    // The program's script links the compiled program to the page and starts it, once it has run.
+    document.addEventListener("load", function (event) {
+        if (event.target instanceof HTMLScriptElement && fileName(event.target.src) === "statuscodes.js")
+            start();
+    }, true);
+    function start() {
+        StatusCodes({
+            instantiateWasm: function (imports, receiveInstance) {
+                compiled.then(function (module) {
+                    return WebAssembly.instantiate(module, imports).then(function (instance) {
+                        receiveInstance(instance, module);
+                    });
+                }).catch(function (reason) {
+                    cannotStart(reason, "statuscodes.wasm");
+                });
+                return {};
+            },
+            onAbort: function (reason) {
+                cannotStart(reason, "statuscodes.wasm");
+            },
+            postRun: [function () {
+                started = true;
+                if (shown === "loading" || shown === "slow")
+                    message.hidden = true;
+                keepOfflineCopy();
+            }],
+        }).catch(function () {
+            // onAbort has said why.
+        });
+    }
+})();
