@@ -111,6 +111,10 @@ test)
         cmake --build "build/$variant" -j "$jobs"
         echo "== tests of the $variant build"
         ctest --test-dir "build/$variant" --output-on-failure -j "$jobs" || failed=1
+        # Each test left out on this machine says why in its output's SKIP: line.
+        awk '/^[0-9]+\/[0-9]+ Test: / { test = $3 }
+            sub(/^SKIP: /, "") { print "left out: " test ": " $0 }' \
+            "build/$variant/Testing/Temporary/LastTest.log"
     done
     # The release once, from the builds above, where the tree is committed, as CI's clone is.
     if committed; then

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The MSI installer as a school's administrator uses it, under Wine: its Bulgarian names in the
-# database, a silent install into a fresh prefix, the installed program's window, the Start-menu
-# shortcut and the Add/Remove Programs entry, and a silent removal that leaves nothing behind.
+# The MSI installer as a school's administrator uses it, under Wine: a silent install into a
+# fresh prefix, the installed program's window, the Start-menu shortcut and the Add/Remove
+# Programs entry, and a silent removal that leaves nothing behind. msitables.sh reads its
+# database without Wine.
 #   msi.sh PACKAGE.msi PACKAGE.zip VERSION   (the zip holds the files the MSI must install)
 set -euo pipefail
 
@@ -11,31 +12,6 @@ version=$3
 . "$(dirname "${BASH_SOURCE[0]}")/winesession.sh"
 name="Кодове на природозащитния статус"
 publisher="Разработчиците на „$name“"
-
-# The names as Windows Installer reads them from the database's tables.
-property=$(msiinfo export "$package" Property | tr -d '\r')
-check "the product is named in Bulgarian" grep -qxF "ProductName	$name" <<<"$property"
-check "the publisher is named in Bulgarian" grep -qxF "Manufacturer	$publisher" <<<"$property"
-check "the product's version is $version" grep -qxF "ProductVersion	$version" <<<"$property"
-check "a per-machine install" grep -qxF "ALLUSERS	1" <<<"$property"
-check "the upgrade code is the program's own" \
-    grep -qxF "UpgradeCode	{08D4A9D8-2DF5-4946-A4BF-8EDEEC1B0A2E}" <<<"$property"
-check "the shortcut is named in Bulgarian" \
-    grep -qF "	ProgramMenuFolder	STATUSCD|$name	" <<<"$(msiinfo export "$package" Shortcut)"
-check "the message that stops an install over a newer version is in Bulgarian" \
-    grep -qxF "NOT WIX_DOWNGRADE_DETECTED	Вече е инсталирана по-нова версия на програмата." \
-    <<<"$(msiinfo export "$package" LaunchCondition | tr -d '\r')"
-# The summary, which Explorer shows as the file's details, declares its code page; msiinfo gives
-# its texts as they are stored, which are then those of code page 1251.
-summary=$(msiinfo suminfo "$package" | iconv -f CP1251 -t UTF-8)
-echo "$summary" | grep -E '^(Subject|Author|Comments):'
-check "the summary's subject is the name and version, in code page 1251" \
-    grep -qxF "Subject: $name $version" <<<"$summary"
-check "the summary's author is the publisher, in code page 1251" \
-    grep -qxF "Author: $publisher" <<<"$summary"
-check "the summary's comments are in Bulgarian, in code page 1251" grep -qxF \
-    "Comments: Урок по биология за кодовете на природозащитния статус от Червения списък на IUCN" \
-    <<<"$summary"
 
 start_display
 start_wine

@@ -2,6 +2,14 @@
 # Shared by the tests that run the Windows program under Wine: sourced, not run. On top of
 # xsession.sh (scratch folder, checks, Xvfb with openbox) it gives a private Wine prefix made
 # for the run, starting the program under Wine and closing it through the window manager.
+
+# The program is x86-64 Windows code, which Wine runs only where it has its x86-64 Windows DLLs:
+# Debian's Wine on arm64 runs aarch64 Windows code alone. There the test is left out (CTest's
+# skip code), with a line saying why.
+if ! compgen -G '/usr/lib/*/wine/x86_64-windows/ntdll.dll' >/dev/null; then
+    echo "SKIP: the program is x86-64 Windows code, and this machine's Wine ($(uname -m)) runs none"
+    exit 77
+fi
 . "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
 
 # Nothing of the caller's Qt settings reaches the Windows program: Wine hands the environment on.
