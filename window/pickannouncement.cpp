@@ -2,6 +2,10 @@
 // accessible side, which holds it after the controls.
 #include "pickannouncement.h"
 
+#ifdef Q_OS_WIN
+#include "uianotification.h"
+#endif
+
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
@@ -111,6 +115,13 @@ void PickAnnouncement::show()
     m_shown = true;
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+#ifdef Q_OS_WIN
+    // Qt's UI Automation raises nothing for a notification that appears: a Windows screen
+    // reader is told the same result, as the box shows it, by UI Automation's notification.
+    if (QAccessible::isActive())
+        raiseUiaNotification(static_cast<QWidget *>(parent()),
+                             m_name + QStringLiteral("\r\n") + m_description);
+#endif
 }
 
 QAccessibleInterface *windowAccessible(QWidget *form, PickAnnouncement *announcement)

@@ -296,6 +296,18 @@ void StatusForm::pick(int index)
     m_text1[0]->holdDisplay();
     Status::Option1_Click(*this, std::int16_t(index));
     m_text1[0]->releaseDisplay();
+#ifdef Q_OS_WIN
+    // Qt's UI Automation tells a radio button's pick by its focus alone; a Windows screen reader
+    // is told its selection too, once the button has the focus (an arrow key gives it the focus
+    // after the pick), and before the result.
+    QMetaObject::invokeMethod(
+        this,
+        [option = m_option1[std::size_t(index)]] {
+            QAccessibleEvent selected(option, QAccessible::SelectionAdd);
+            QAccessible::updateAccessibility(&selected);
+        },
+        Qt::QueuedConnection);
+#endif
     m_announcement->announce(m_text1[0]->text());
 }
 
