@@ -78,6 +78,14 @@ committed() {
     git rev-parse --is-inside-work-tree >/dev/null 2>&1 && [ -z "$(git status --porcelain)" ]
 }
 
+# source_files: every file of the tree outside build/ and .git/, with its type, size and time of
+# change, in a fixed order; the tests must leave it as they found it, in a git clone or not, and
+# whatever .gitignore would hide.
+source_files() {
+    find . \( -path ./build -o -path ./.git \) -prune \
+        -o -type d -printf '%p/\n' -o -printf '%p %y %s %T@\n' | LC_ALL=C sort
+}
+
 build_windows() {
     local qt cache=${STATUSCODES_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/statuscodes}
     qt=$(packaging/qt/windows.sh "$cache" "$jobs")
@@ -94,6 +102,12 @@ run)
 test)
     install_missing "${run_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" \
         "${web_packages[@]}" "${web_test_packages[@]}"
+    # A tree that is committed now must still be at the end, and then makes the release; so must
+    # CI's clone, whatever it holds.
+    clean_before=false
+    committed && clean_before=true
+    mkdir -p build
+    source_files >build/source-files-before
     # The Windows packages and the web build once; their tests run in the normal tree only.
     build_windows
     packaging/web/build.sh "$jobs" >/dev/null
@@ -116,11 +130,34 @@ test)
             sub(/^SKIP: /, "") { print "left out: " test ": " $0 }' \
             "build/$variant/Testing/Temporary/LastTest.log"
     done
-    # The release once, from the builds above, where the tree is committed, as CI's clone is.
+    # The tests write into the build tree only.
+    source_files >build/source-files-after
+    if ! cmp -s build/source-files-before build/source-files-after; then
+        echo "== FAIL: the tests changed the source tree (< before, > after):"
+        diff build/source-files-before build/source-files-after || true
+        failed=1
+    fi
+    # The release once, from the builds above, where the tree is committed, as CI's clone is. A
+    # tree that was committed before the tests, or CI's, must make it: a release that cannot be
+    # made there is a failure, not a step passed over.
     if committed; then
+        echo "== release"
         { "$0" release && tests/release.sh build/dist; } || failed=1
     else
-        echo "== no release: the tree is not a git clone, or has uncommitted changes"
+        if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+            why="the tree is not a git clone"
+        elif $clean_before; then
+            why="the tree was committed before the tests and is not now"
+        else
+            why="the tree has uncommitted changes"
+        fi
+        if $clean_before || [ -n "${CI:-}" ]; then
+            echo "== FAIL: no release: $why${CI:+ (CI is set)}"
+            git status --short 2>/dev/null || true
+            failed=1
+        else
+            echo "== no release: $why"
+        fi
     fi
     exit "$failed"
     ;;

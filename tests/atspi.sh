@@ -21,9 +21,10 @@ start_accessibility_bus
 
 start_program "$program"
 
-# Debian's Python, where python3-pyatspi lives, whatever python3 comes first on the path.
+# Debian's Python, where python3-pyatspi lives, whatever python3 comes first on the path; -B
+# keeps it from writing the byte code of the shared table beside it in the source tree.
 set +e
-timeout 90 /usr/bin/python3 "$here/atspi.py" "$app" 2>&1 | tee "$work/reader.log"
+timeout 90 /usr/bin/python3 -B "$here/atspi.py" "$app" 2>&1 | tee "$work/reader.log"
 status=${PIPESTATUS[0]}
 set -e
 failures=$((failures + $(grep -c '^FAIL' "$work/reader.log" || true)))

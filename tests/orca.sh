@@ -74,9 +74,10 @@ done
 [ -S "$XDG_RUNTIME_DIR/speechd.sock" ] \
     || { cat "$work/speechd.out"; echo "FAIL: the speech server did not start"; exit 1; }
 
-# start_orca: Orca, once it has said that it is on, ready for a window to be made active.
+# start_orca: Orca, once it has said that it is on, ready for a window to be made active (-B: the
+# shared table's byte code is not written into the source tree).
 start_orca() {
-    GSETTINGS_BACKEND=memory /usr/bin/python3 "$here/orcareader.py" launch "$work/orca.log" \
+    GSETTINGS_BACKEND=memory /usr/bin/python3 -B "$here/orcareader.py" launch "$work/orca.log" \
         "$work/orca" >"$work/orca.out" 2>&1 &
     orca=$!
     local _
@@ -173,7 +174,7 @@ else
     left=0 top=0
 fi
 set +e
-timeout 300 /usr/bin/python3 "$here/orcareader.py" "$view" "$work/orca.log" "$work/spoken.txt" \
+timeout 300 /usr/bin/python3 -B "$here/orcareader.py" "$view" "$work/orca.log" "$work/spoken.txt" \
     "$left" "$top" 2>&1 | tee "$work/listener.log"
 status=${PIPESTATUS[0]}
 set -e
