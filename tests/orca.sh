@@ -132,7 +132,7 @@ start_browser() {
         ;;
     esac
     browser=$!
-    window=$(find_window 60 --onlyvisible --pid "$browser" --name 'iucnredlist') || true
+    window=$(find_window --onlyvisible --pid "$browser" --name 'iucnredlist') || true
     [ -n "$window" ] || { cat "$work/program.log"; echo "FAIL: no browser window appeared"; exit 1; }
     # The page is loaded and its window built, as screen readers see it, before Orca starts: a
     # browser names its window and finishes its page on its own time, and an Orca that met them

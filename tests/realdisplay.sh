@@ -168,7 +168,7 @@ sed 's#</applications>#<application class="statuscodes"><iconic>yes</iconic></ap
 openbox_config=$work/openbox-iconic.xml start_display
 "$program" >"$work/program.log" 2>&1 &
 app=$!
-window=$(find_window 20 --pid "$app" --name 'iucnredlist') || true
+window=$(find_window --pid "$app" --name 'iucnredlist') || true
 [ -n "$window" ] || { cat "$work/program.log"; echo "FAIL: no window appeared"; exit 1; }
 # The window manager says what it made of the window in its WM_STATE, once it manages it, however
 # long a loaded machine takes to get there; a fixed wait of 10 s for its _NET_WM_STATE has once
@@ -191,7 +191,7 @@ for _ in $(seq 50); do
     xwininfo -id "$window" | grep -q IsViewable && break
     sleep 0.1
 done
-wait_until_placed
+wait_until_placed || true # the check below says where the frame is
 frame_geometry
 check "restored, the frame is centred on the screen (${frame_width}x${frame_height}+${frame_left}+${frame_top})" \
     test $(((2 * frame_left + frame_width - 1024) ** 2 <= 1 \

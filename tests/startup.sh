@@ -18,9 +18,32 @@ mkdir "$work/locale"
 mkdir -m 0700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 
+# diagnose [--stacks]: what the case was doing as the wait for its window ended, shown for a case
+# that fails: how long it waited, the X server's windows, and the program's state, what its
+# threads wait in, its child processes and, with --stacks where gdb is installed, its threads'
+# stacks.
+diagnose() {
+    echo "  waited $(($(date +%s%N) / 1000000 - started_ms)) ms for the window"
+    echo "  the X server's windows:"
+    xwininfo -root -tree 2>&1 | sed 's/^/    /'
+    if kill -0 "$app" 2>/dev/null; then
+        echo "  the program and its children:"
+        ps -o pid,ppid,stat,wchan:24,etime,time,args --pid "$app" --ppid "$app" | sed 's/^/    /'
+        grep -H . /proc/"$app"/task/*/wchan 2>/dev/null | sed 's/^/    /'
+        if [ "${1:-}" = --stacks ] && command -v gdb >/dev/null; then
+            timeout 30 gdb -batch -nx -p "$app" -ex 'thread apply all bt' 2>/dev/null \
+                | grep -E '^(Thread|#)' | sed 's/^/    /'
+        fi
+    else
+        echo "  the program had ended"
+    fi
+}
+
 # outcome ENVIRONMENT-CHANGE... -- ARGUMENT...: starts the program and closes its window, if one
 # shows, through the window manager; sets $status (or "hang"), $shown (the client area, WxH, or
-# "none"), $title, $centred (yes or no) and $err.
+# "none"), $title, $centred (yes or no) and $err, and leaves in $work/diagnosis what diagnose
+# saw once the window came, or the wait for it ended (and, where no window or another than
+# $expected_size came, the program's stacks).
 outcome() {
     local changes=() _
     while [ "$1" != -- ]; do
@@ -30,18 +53,26 @@ outcome() {
     shift
     env "${changes[@]}" "$program" "$@" >"$work/out" 2>"$work/err" </dev/null &
     app=$!
+    started_ms=$(($(date +%s%N) / 1000000))
     window=
-    for _ in $(seq 300); do
+    for _ in $(seq $((window_wait * 5))); do
         window=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n 1) || true
         [ -n "$window" ] && break
         kill -0 "$app" 2>/dev/null || break
         sleep 0.2
     done
     shown=none title='' centred=no
+    [ -z "$window" ] \
+        || shown=$(xwininfo -id "$window" | sed -n 's/^ *\(Width\|Height\): *//p' | paste -sd x)
+    if [ "$shown" = "${expected_size:-none}" ]; then
+        diagnose >"$work/diagnosis"
+    else
+        diagnose --stacks >"$work/diagnosis"
+    fi
     if [ -n "$window" ]; then
-        [ "${expected_size:-}" != 461x322 ] || wait_until_placed
+        # The check of the case says where the frame is.
+        [ "${expected_size:-}" != 461x322 ] || wait_until_placed || true
         frame_geometry && frame_centred && centred=yes
-        shown=$(xwininfo -id "$window" | sed -n 's/^ *\(Width\|Height\): *//p' | paste -sd x)
         title=$(xprop -id "$window" -notype _NET_WM_NAME | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p')
         if [ -n "${shot_name:-}" ]; then
             for _ in $(seq 200); do
@@ -73,7 +104,7 @@ outcome() {
 # ends with EXIT-CODE, shows WINDOW (WxH, or none) centred on the screen, and prints STDERR, all
 # of it; where STDERR ends in "...", its first line, and the rest is Qt's.
 expect() {
-    local what=$1 code=$2 size=$3 text=$4 seen
+    local what=$1 code=$2 size=$3 text=$4 seen before=$failures
     shift 4
     expected_size=$size outcome "$@"
     seen=$err
@@ -85,6 +116,7 @@ expect() {
     # a pixel off.
     [ "$size" != 461x322 ] || check "$what: the window is centred" test "$centred" = yes
     check "$what: says ${text:-nothing}" test "$seen" = "$text"
+    [ "$failures" = "$before" ] || cat "$work/diagnosis"
 }
 
 factor_rule="a scale factor is a number from 0.25 to 8"

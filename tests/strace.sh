@@ -232,10 +232,10 @@ mkdir "$work/trace"
 strace -ff -qq -y -s 256 -e trace=%file,%network,%desc -o "$work/trace/t" "$program" \
     >"$work/program.log" 2>&1 &
 app=$!
-window=$(find_window 30 --onlyvisible --name 'iucnredlist') || true
+window=$(find_window --onlyvisible --name 'iucnredlist') || true
 [ -n "$window" ] || { cat "$work/program.log"; echo "FAIL: no window appeared"; exit 1; }
 traced=$(xdotool getwindowpid "$window")
-wait_until_placed 30
+check "the window is placed" wait_until_placed 30
 xdotool mousemove $((left + 16)) $((top + 121)) click 1
 check "a click on EX picks it" box_shows EX
 xdotool mousemove $((left + 168)) $((top + 145)) click 1

@@ -59,15 +59,16 @@ started=$SECONDS
 valgrind "${valgrind_options[@]}" --log-file="$work/valgrind.log" "$program" \
     >"$work/program.log" 2>&1 &
 app=$!
-# Under memcheck the program takes many times as long to show its window as it does natively.
-window=$(find_window 120 --onlyvisible --pid "$app" --name 'iucnredlist') || true
+# Under memcheck the program takes many times as long to show its window as it does natively:
+# twice the wait of a native one.
+window=$(window_wait=120 find_window --onlyvisible --pid "$app" --name 'iucnredlist') || true
 if [ -z "$window" ]; then
     cat "$work/program.log" "$work/valgrind.log"
     echo "FAIL: no window appeared within 120 s"
     exit 1
 fi
 echo "the window appeared after $((SECONDS - started)) s"
-wait_until_placed 60
+check "the window is placed" wait_until_placed 60
 
 
 # Every code once with the mouse, on its round button.

@@ -18,22 +18,38 @@ caption='www.iucnredlist.org  Биология: кодове на природо
 start_session_bus
 unset DISPLAY QT_QPA_PLATFORM
 export WAYLAND_DISPLAY=statuscodes-test XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE
+# weston binds Xwayland's socket in /tmp/.X11-unix itself, and crashes where that folder is
+# missing: on a machine where no X server has run yet and no systemd made it at boot (a
+# container, a chroot, a CI runner). It is made here as systemd makes it, for every X server.
+if [ ! -d /tmp/.X11-unix ]; then
+    mkdir -m 1777 /tmp/.X11-unix 2>/dev/null || [ -d /tmp/.X11-unix ] \
+        || { echo "FAIL: no /tmp/.X11-unix, and it cannot be made"; exit 1; }
+    echo "made /tmp/.X11-unix"
+fi
 # Without the shell's animations, a screenshot shows each window as it is, and no closing one.
 printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\n' >"$work/weston.ini"
 weston --config="$work/weston.ini" --backend=headless-backend.so --use-pixman --xwayland --debug \
     --idle-time=0 --socket="$WAYLAND_DISPLAY" --width=1024 --height=768 \
     --log="$work/weston.log" >"$work/weston.out" 2>&1 &
 xserver=$! # the compositor serves both displays, and ends Xwayland when it ends
-for _ in $(seq 100); do
+for _ in $(seq $((window_wait * 10))); do
     grep -q 'xserver listening on display' "$work/weston.log" 2>/dev/null \
         && [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break
+    kill -0 "$xserver" 2>/dev/null || break
     sleep 0.1
 done
 xdisplay=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" \
     2>/dev/null)
 if [ -z "$xdisplay" ]; then
-    cat "$work/weston.out" "$work/weston.log"
-    echo "FAIL: weston did not start"
+    show_log "$work/weston.out" "$work/weston.log"
+    if kill -0 "$xserver" 2>/dev/null; then
+        echo "FAIL: weston did not start within $window_wait s"
+    else
+        status=0
+        wait "$xserver" || status=$?
+        xserver=
+        echo "FAIL: weston did not start: it ended with status $status"
+    fi
     exit 1
 fi
 echo "weston on $WAYLAND_DISPLAY, Xwayland on $xdisplay"
@@ -112,8 +128,7 @@ check_colours() {
 
 echo "== a Wayland session with Xwayland"
 run DISPLAY="$xdisplay"
-window=$(DISPLAY=$xdisplay find_window 20 --onlyvisible --pid "$app" --name 'iucnredlist') \
-    || true
+window=$(DISPLAY=$xdisplay find_window --onlyvisible --pid "$app" --name 'iucnredlist') || true
 check "the window is an X11 client of Xwayland" test -n "$window"
 if [ -n "$window" ]; then
     export DISPLAY=$xdisplay

@@ -25,12 +25,28 @@ trap 'in_main_shell && cleanup' EXIT
 
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
+# The longest any test waits for the real program's window to come, in seconds: a machine with
+# every core busy has taken more than 20 s to show it, and a program starved on a shared core
+# 26 s. Every script waits this long, so that none fails where another passes.
+window_wait=60
+
+# show_log FILE...: the last lines of each log, for a server that did not come up.
+show_log() {
+    local log
+    for log in "$@"; do
+        echo "--- the last lines of $log"
+        tail -n 30 "$log" 2>/dev/null || echo "(no log)"
+    done
+}
+
 # start_display [Xvfb option ...]: a server of our own on whatever display number is free, at
-# 96 dots per inch unless told otherwise, with openbox managing its windows. The screen is
+# 96 dots per inch unless told otherwise, with openbox managing its windows, and a session bus of
+# our own (start_session_bus) unless there is one already. The screen is
 # $screen_size (1024x768) and openbox reads $openbox_config where that is set. An X server starts
 # afresh whenever its last client leaves, and turns clients away meanwhile; with -noreset it
 # stays as it is, so that a client that comes just as the one before it leaves is taken.
 start_display() {
+    [ -n "$session_bus" ] || start_session_bus
     rm -f "$work/display"
     Xvfb -displayfd 3 -noreset -screen 0 "${screen_size:-1024x768}x24" -dpi 96 -nolisten tcp "$@" \
         3>"$work/display" 2>"$work/xvfb.log" &
@@ -40,7 +56,7 @@ start_display() {
         [ -s "$work/display" ] && break
         sleep 0.1
     done
-    [ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
+    [ -s "$work/display" ] || { show_log "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
     DISPLAY=":$(cat "$work/display")"
     export DISPLAY
     unset WAYLAND_DISPLAY
@@ -53,7 +69,7 @@ start_display() {
         sleep 0.1
     done
     xprop -root >/dev/null 2>&1 \
-        || { cat "$work/xvfb.log"; echo "FAIL: Xvfb on $DISPLAY takes no client"; exit 1; }
+        || { show_log "$work/xvfb.log"; echo "FAIL: Xvfb on $DISPLAY takes no client"; exit 1; }
 
     openbox --sm-disable ${openbox_config:+--config-file "$openbox_config"} \
         >"$work/openbox.log" 2>&1 &
@@ -65,7 +81,7 @@ start_display() {
         kill -0 "$wm" 2>/dev/null || break
         sleep 0.1
     done
-    cat "$work/openbox.log" "$work/xvfb.log"
+    show_log "$work/openbox.log" "$work/xvfb.log"
     echo "FAIL: the window manager did not start"
     exit 1
 }
@@ -83,11 +99,13 @@ stop_display() {
 }
 
 # start_session_bus: a private runtime directory and a D-Bus session bus of our own in it, where
-# a desktop keeps them. Without a bus libdbus would try to start one through dbus-launch; the
-# caller's bus is no business of a test, and a shared one would mix runs made in parallel.
+# a desktop keeps them. Without a bus libdbus would start one through dbus-launch, which grabs
+# the X server while it registers, once for each program on each new server; the caller's bus is
+# no business of a test, and a shared one would mix runs made in parallel. The bus lasts until
+# the script ends, across the X servers it starts.
 start_session_bus() {
     export XDG_RUNTIME_DIR="$work/runtime"
-    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+    [ -d "$XDG_RUNTIME_DIR" ] || mkdir -m 0700 "$XDG_RUNTIME_DIR"
     dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" \
         --print-address=3 3>"$work/bus-address" 2>"$work/bus.log" &
     session_bus=$!
@@ -96,18 +114,17 @@ start_session_bus() {
         [ -s "$work/bus-address" ] && break
         sleep 0.1
     done
-    [ -s "$work/bus-address" ] || { cat "$work/bus.log"; echo "FAIL: no session bus"; exit 1; }
+    [ -s "$work/bus-address" ] || { show_log "$work/bus.log"; echo "FAIL: no session bus"; exit 1; }
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
 }
 
-# find_window SECONDS SEARCH-OPTION ...: the first window that xdotool search finds with these
-# options, waiting up to SECONDS for one to appear. xdotool ends with BadWindow when a window it
-# looks at vanishes meanwhile (Wine makes and destroys short-lived ones while a program starts):
-# the search then starts over.
+# find_window SEARCH-OPTION ...: the first window that xdotool search finds with these options,
+# waiting up to $window_wait seconds for one to appear. xdotool ends with BadWindow when a window
+# it looks at vanishes meanwhile (Wine makes and destroys short-lived ones while a program
+# starts): the search then starts over.
 find_window() {
-    local seconds=$1 id _
-    shift
-    for _ in $(seq $((seconds * 5))); do
+    local id _
+    for _ in $(seq $((window_wait * 5))); do
         id=$(xdotool search "$@" 2>/dev/null | head -n 1) || true
         [ -z "$id" ] || { echo "$id"; return 0; }
         sleep 0.2
@@ -115,13 +132,13 @@ find_window() {
     return 1
 }
 
-# start_program PROGRAM: starts it, waits for its window (up to a minute, which a machine with
-# every core busy has taken more than 20 s to show) and its first frame (the background showing
-# at a point no control covers) and sets $window, and $left and $top of its client area.
+# start_program PROGRAM: starts it, waits for its window ($window_wait) and its first frame (the
+# background showing at a point no control covers), and until it is placed, and sets $window,
+# and $left and $top of its client area.
 start_program() {
     "$1" >"$work/program.log" 2>&1 &
     app=$!
-    window=$(find_window 60 --onlyvisible --pid "$app" --name 'iucnredlist') || true
+    window=$(find_window --onlyvisible --pid "$app" --name 'iucnredlist') || true
     [ -n "$window" ] || { cat "$work/program.log"; echo "FAIL: no window appeared"; exit 1; }
     local _
     for _ in $(seq 200); do
@@ -129,7 +146,8 @@ start_program() {
             2>/dev/null)" = C0C0FF ] && break
         sleep 0.1
     done
-    wait_until_placed
+    wait_until_placed \
+        || { cat "$work/program.log"; echo "FAIL: the window was not placed"; exit 1; }
 }
 
 # frame_geometry: $left and $top of the window's client area, and $frame_left, $frame_top,
@@ -167,13 +185,21 @@ frame_centred() {
 
 # wait_until_placed [SECONDS]: the program places its window again once the window manager has
 # framed it. Waits until its frame is centred on the screen, for at most SECONDS (10), and sets
-# what frame_geometry sets.
+# what frame_geometry sets; fails, with a line saying where the frame is, when it never gets there.
 wait_until_placed() {
-    local _
-    for _ in $(seq $((${1:-10} * 10))); do
+    local _ seconds=${1:-10}
+    for _ in $(seq $((seconds * 10))); do
         frame_geometry && frame_centred && return 0
         sleep 0.1
     done
+    if frame_geometry; then
+        echo "  the window was not placed within $seconds s: its frame is at" \
+            "${frame_width}x${frame_height}+${frame_left}+${frame_top}," \
+            "not centred${monitor:+ on $monitor}"
+    else
+        echo "  the window was not placed within $seconds s: the window manager has not framed it"
+    fi
+    return 1
 }
 
 # shot NAME: a screenshot of the whole screen, $work/NAME.png. pixel and colour_at read it at a

@@ -52,7 +52,7 @@ control_run() {
     "${wine[@]}" cmd /c exit
     "${wine[@]}" start /wait winver.exe &
     local notepad=$! id
-    id=$(find_window 60 --onlyvisible --name 'Wine') || true
+    id=$(find_window --onlyvisible --name 'Wine') || true
     [ -n "$id" ] || { echo "FAIL: winver did not open"; exit 1; }
     xdotool mousemove --window "$id" 100 100 click 1
     sleep 0.5

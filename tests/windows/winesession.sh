@@ -103,7 +103,7 @@ start_wine() {
 start_windows_program() {
     (cd "$(dirname "$1")" && exec "${wine[@]}" start /wait /unix "$1") >"$work/program.log" 2>&1 &
     app=$!
-    window=$(find_window 60 --onlyvisible --name 'iucnredlist') || true
+    window=$(find_window --onlyvisible --name 'iucnredlist') || true
     if [ -z "$window" ]; then
         cat "$work/program.log"
         xwininfo -root -tree | grep -v '(has no name)' | head -n 20
@@ -116,5 +116,6 @@ start_windows_program() {
             -format '%[hex:p{0,0}]' info: 2>/dev/null)" = C0C0FF ] && break
         sleep 0.1
     done
-    wait_until_placed
+    wait_until_placed \
+        || { cat "$work/program.log"; echo "FAIL: the window was not placed"; exit 1; }
 }
