@@ -169,7 +169,9 @@ frame_geometry() {
 
 # frame_centred: whether the frame is centred on the screen, or, where the screen is too low for
 # it, centred across the screen with its top edge at the screen's. With $monitor set (WxH+X+Y),
-# on that monitor of the screen.
+# on that monitor of the screen. Twice the frame's offset from the centre may be $side_slack (1)
+# pixels across and $title_slack (1) up or down, where a program is told other frame sizes than
+# the window manager's.
 frame_centred() {
     local screen_width screen_height screen_left=0 screen_top=0
     if [ -n "${monitor:-}" ]; then
@@ -178,8 +180,9 @@ frame_centred() {
         read -r screen_width screen_height \
             <<<"$(xwininfo -root | sed -n 's/^ *\(Width\|Height\): *//p' | paste -sd ' ')"
     fi
-    (((2 * (frame_left - screen_left) + frame_width - screen_width) ** 2 <= 1 \
-        && ((2 * (frame_top - screen_top) + frame_height - screen_height) ** 2 <= 1 \
+    (((2 * (frame_left - screen_left) + frame_width - screen_width) ** 2 <= ${side_slack:-1} ** 2 \
+        && ((2 * (frame_top - screen_top) + frame_height - screen_height) ** 2 \
+            <= ${title_slack:-1} ** 2 \
             || (frame_height > screen_height && frame_top == screen_top))))
 }
 

@@ -33,6 +33,13 @@ mkdir -p "$HOME"
 # every process Wine starts inherits, nothing lands there.
 wine=(setarch "$(uname -m)" --addr-no-randomize /usr/lib/wine/wine64)
 
+# The program centres the frame as Windows reports it to it; Wine reports a title bar a few
+# pixels off openbox's, and that difference is Wine's: the frame counts as placed, and centred,
+# to within it (frame_centred), scaled with the display, where a frame's sides also land half a
+# pixel off.
+title_slack=16
+side_slack=1
+
 wine_log=$work/wine.log
 : >"$wine_log"
 
@@ -93,6 +100,7 @@ start_wine() {
         reg_add 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD "$2"
         reg_add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
             LogPixels REG_DWORD "$2"
+        title_slack=$((16 * $2 / 96)) side_slack=2
     fi
 }
 
