@@ -4,6 +4,8 @@
 #include <QStringView>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString qString(std::u16string_view text)
@@ -30,17 +32,15 @@ void MarkupTest::textAndValuesAreEscaped_data()
     QTest::addColumn<QString>("asValue");
 
     QTest::newRow("Bulgarian and blanks as they are")
-        << u" Незастрашен (LC/Least Concern) "_qs << u" Незастрашен (LC/Least Concern) "_qs
-        << u" Незастрашен (LC/Least Concern) "_qs;
-    QTest::newRow("an element's start")
-        << u"a <b> c"_qs << u"a &lt;b&gt; c"_qs << u"a &lt;b&gt; c"_qs;
-    QTest::newRow("a character reference")
-        << u"&amp; & &#x41;"_qs << u"&amp;amp; &amp; &amp;#x41;"_qs
-        << u"&amp;amp; &amp; &amp;#x41;"_qs;
+        << u" Незастрашен (LC/Least Concern) "_s << u" Незастрашен (LC/Least Concern) "_s
+        << u" Незастрашен (LC/Least Concern) "_s;
+    QTest::newRow("an element's start") << u"a <b> c"_s << u"a &lt;b&gt; c"_s << u"a &lt;b&gt; c"_s;
+    QTest::newRow("a character reference") << u"&amp; & &#x41;"_s << u"&amp;amp; &amp; &amp;#x41;"_s
+                                           << u"&amp;amp; &amp; &amp;#x41;"_s;
     QTest::newRow("an attribute's end")
-        << u"x\" onclick=\"y"_qs << u"x\" onclick=\"y"_qs << u"x&quot; onclick=&quot;y"_qs;
+        << u"x\" onclick=\"y"_s << u"x\" onclick=\"y"_s << u"x&quot; onclick=&quot;y"_s;
     QTest::newRow("special characters only")
-        << u"<&\">"_qs << u"&lt;&amp;\"&gt;"_qs << u"&lt;&amp;&quot;&gt;"_qs;
+        << u"<&\">"_s << u"&lt;&amp;\"&gt;"_s << u"&lt;&amp;&quot;&gt;"_s;
     QTest::newRow("empty") << QString() << QString() << QString();
 }
 
@@ -56,7 +56,7 @@ void MarkupTest::textAndValuesAreEscaped()
     markup.writeAttribute(u"title", source);
     markup.writeCharacters(source);
     markup.writeEndElement();
-    QCOMPARE(qString(markup.take()), u"<p title=\"%1\">%2</p>"_qs.arg(asValue, asText));
+    QCOMPARE(qString(markup.take()), u"<p title=\"%1\">%2</p>"_s.arg(asValue, asText));
 }
 
 void MarkupTest::elementsNestAndEndInOrder()
@@ -77,12 +77,12 @@ void MarkupTest::elementsNestAndEndInOrder()
     QCOMPARE(qString(markup.take()),
              u"<label id=\"Option1_0\"><input type=\"radio\" checked>"
              "<span>EX</span><select><option>Изчезнал</option></select>"
-             "</label>"_qs);
+             "</label>"_s);
     QVERIFY(markup.take().empty());
 
     markup.writeEmptyElement(u"img");
     markup.writeAttribute(u"alt", u"");
-    QCOMPARE(qString(markup.take()), u"<img alt=\"\">"_qs);
+    QCOMPARE(qString(markup.take()), u"<img alt=\"\">"_s);
 }
 
 QTEST_APPLESS_MAIN(MarkupTest)
