@@ -3,6 +3,7 @@
 #include "banner.h"
 #include "captioncolour.h"
 #include "listbox.h"
+#include "optiongroup.h"
 #include "qttables.h"
 #include "statusform.h"
 #include "statustables.h"
@@ -153,6 +154,7 @@ private slots:
     void screenReaderSeesNamesAndRoles();
     void screenReaderReadsInReadingOrder();
     void screenReaderToggleActionPicks();
+    void optionGroupsHoldTheirButtons();
     void headingsAreHeadingsToAScreenReader();
     void announcementWaitsForTheFirstPick();
     void pickIsAnnouncedAfterItsButtonIsChecked_data();
@@ -993,6 +995,61 @@ void TestWindow::screenReaderToggleActionPicks()
     QAccessible::queryAccessibleInterface(option(3))->actionInterface()->doAction(
         QAccessibleActionInterface::toggleAction());
     QVERIFY(option(3)->isChecked());
+    QCOMPARE(resultBox()->text(), expectedResult(3));
+}
+
+// The groups the Windows program gives its buttons, given here to a form on Qt's offscreen
+// platform: each group stands in the window's reading order where its heading's buttons were,
+// named by the heading's words, and holds exactly its buttons in tab order, each of which has
+// the group as its parent and is still a radio button that a screen reader's toggle picks.
+void TestWindow::optionGroupsHoldTheirButtons()
+{
+    std::array<QLabel *, 4> labels {};
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        labels[i] = control<QLabel>(QStringLiteral("Label1(%1)").arg(i));
+    std::array<QRadioButton *, 7> options {};
+    for (std::size_t i = 0; i < options.size(); ++i)
+        options[i] = option(int(i));
+    addOptionGroups(m_form, labels, options);
+
+    const QAccessibleInterface *form = QAccessible::queryAccessibleInterface(m_form);
+    QStringList tree;
+    for (int i = 0; i < form->childCount(); ++i) {
+        QAccessibleInterface *child = form->child(i);
+        QCOMPARE(form->indexOfChild(child), i);
+        QCOMPARE(child->parent(), form);
+        if (child->state().invisible)
+            continue;
+        if (child->role() != QAccessible::Grouping) {
+            tree << child->object()->objectName();
+            continue;
+        }
+        QStringList members;
+        QRect united;
+        for (int j = 0; j < child->childCount(); ++j) {
+            QAccessibleInterface *button = child->child(j);
+            QCOMPARE(child->indexOfChild(button), j);
+            QCOMPARE(button->parent(), child);
+            QCOMPARE(button->role(), QAccessible::RadioButton);
+            QVERIFY(button->state().checkable);
+            members << button->object()->objectName();
+            united |= button->rect();
+        }
+        QCOMPARE(child->rect(), united);
+        tree << child->text(QAccessible::Name) + u'{' + members.join(u' ') + u'}';
+    }
+    QCOMPARE(tree,
+             QStringList({"Label1(0)", "Picture1", "Label1(1)", "Изчезнал{Option1(0) Option1(1)}",
+                          "Label1(2)", "Застрашен{Option1(2) Option1(3) Option1(4)}", "Label1(3)",
+                          "Незастрашен{Option1(5) Option1(6)}", "Text1(0)"}));
+
+    QAccessibleInterface *en = QAccessible::queryAccessibleInterface(option(3));
+    QCOMPARE(en->text(QAccessible::Name), QStringLiteral("EN"));
+    QCOMPARE(en->text(QAccessible::Description), QStringLiteral("Застрашен (EN/Endangered)"));
+    QCOMPARE(en->rect(), QRect(option(3)->mapToGlobal(QPoint(0, 0)), option(3)->size()));
+    en->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(option(3)->isChecked());
+    QVERIFY(en->state().checked);
     QCOMPARE(resultBox()->text(), expectedResult(3));
 }
 

@@ -2,6 +2,8 @@
 // accessible side, which holds it after the controls.
 #include "pickannouncement.h"
 
+#include "optiongroup.h"
+
 #ifdef Q_OS_WIN
 #include "uianotification.h"
 #endif
@@ -22,23 +24,33 @@ public:
         , m_announcement(announcement)
     { }
 
-    int childCount() const override { return QAccessibleWidget::childCount() + 1; }
+    int childCount() const override { return int(controls().size()) + 1; }
 
     QAccessibleInterface *child(int index) const override
     {
-        if (index == QAccessibleWidget::childCount())
+        const QList<QAccessibleInterface *> children = controls();
+        if (index == children.size())
             return QAccessible::queryAccessibleInterface(m_announcement);
-        return QAccessibleWidget::child(index);
+        return children.value(index);
     }
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
+        const QList<QAccessibleInterface *> children = controls();
         if (child && child->object() == m_announcement)
-            return QAccessibleWidget::childCount();
-        return QAccessibleWidget::indexOfChild(child);
+            return int(children.size());
+        return int(children.indexOf(const_cast<QAccessibleInterface *>(child)));
     }
 
 private:
+    QList<QAccessibleInterface *> controls() const
+    {
+        QList<QAccessibleInterface *> widgets;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i)
+            widgets.append(QAccessibleWidget::child(i));
+        return groupedControls(widgets);
+    }
+
     PickAnnouncement *m_announcement;
 };
 

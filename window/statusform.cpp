@@ -9,6 +9,7 @@
 #include "headinglabel.h"
 #include "listbox.h"
 #include "optionbutton.h"
+#include "optiongroup.h"
 #include "pickannouncement.h"
 #include "qttables.h"
 #include "selection.h"
@@ -66,8 +67,8 @@ QIcon programIcon()
 }
 
 // To assistive technology a top-level QWidget is a plain client area; the form is the program's
-// window, and says so, so that a screen reader finds and announces it as one. The headings and
-// the announcement of a pick have roles that Qt gives no widget of its own.
+// window, and says so, so that a screen reader finds and announces it as one. The headings, the
+// option groups and the announcement of a pick have roles that Qt gives no widget of its own.
 QAccessibleInterface *formAccessible(const QString &className, QObject *object)
 {
     if (!object)
@@ -80,6 +81,11 @@ QAccessibleInterface *formAccessible(const QString &className, QObject *object)
         return headingAccessible(static_cast<HeadingLabel *>(object));
     if (className == QLatin1String("PickAnnouncement"))
         return announcementAccessible(static_cast<PickAnnouncement *>(object));
+    if (className == QLatin1String("OptionGroup"))
+        return optionGroupAccessible(static_cast<OptionGroup *>(object));
+    if (className == QLatin1String("OptionButton")
+        && OptionGroup::of(static_cast<OptionButton *>(object)))
+        return groupedOptionAccessible(static_cast<OptionButton *>(object));
     return nullptr;
 }
 
@@ -138,6 +144,12 @@ StatusForm::StatusForm(QWidget *parent)
             setTabOrder(previous, controls[i]);
         previous = controls[i];
     }
+
+#ifdef Q_OS_WIN
+    // A Windows screen reader names a radio button's group only from the element that holds it.
+    // On Linux Orca reads the buttons in the window's own order, as its tests hold.
+    addOptionGroups(this, m_label1, m_option1);
+#endif
 
     // A pick checks a button, whether made by mouse, keyboard or a screen reader's toggle
     // action (which checks the button without clicking it).
