@@ -25,12 +25,17 @@ mergeInto(LibraryManager.library, {
     page_set_style: function (id, idLength, declarations, declarationsLength) {
         pageElement(id, idLength).style.cssText = pageText(declarations, declarationsLength);
     },
-    // The property's length; its text goes to the buffer where it fits there.
+    // The property's length; its text goes to the buffer where it fits there, code unit by code
+    // unit. Not through the runtime's stringToUTF16: emscripten 3.1.16 and later leave it out
+    // unless a function names it among its deps, which older ones cannot, and the call of the
+    // missing function threw in the middle of every pick.
     page_property__deps: ["$pageElement", "$pageText"],
     page_property: function (id, idLength, name, nameLength, buffer, capacity) {
         var text = String(pageElement(id, idLength)[pageText(name, nameLength)]);
-        if (text.length < capacity)
-            stringToUTF16(text, buffer, 2 * capacity);
+        if (text.length < capacity) {
+            for (var i = 0; i < text.length; ++i)
+                HEAPU16[(buffer >> 1) + i] = text.charCodeAt(i);
+        }
         return text.length;
     },
 

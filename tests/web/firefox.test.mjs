@@ -44,6 +44,7 @@ test("the window shows centred, in its colours, with no console error", async ()
 test("a mouse pick at a button's corner shows its group and category", async () => {
     await page.mouse.click(window.x + controls.EN.x + controls.EN.width - 1,
                            window.y + controls.EN.y + controls.EN.height - 1);
+    assert.deepEqual(seen.errors, [], "the pick raised errors in the page");
     assert.equal(await boxValue(), lines(" Застрашен", "Застрашен (EN/Endangered) "));
 });
 

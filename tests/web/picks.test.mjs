@@ -4,12 +4,12 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { controls, copiedText, findWindow, launch, openProgram, serve } from "./harness.mjs";
 
-let server, browser, page, window;
+let server, browser, page, seen, window;
 
 before(async () => {
     server = await serve();
     browser = await launch();
-    ({ page } = await openProgram(browser, server.origin));
+    ({ page, seen } = await openProgram(browser, server.origin));
     window = await findWindow(page);
 });
 
@@ -34,6 +34,8 @@ test("the box starts with the reading text", async () => {
 
 test("a mouse pick of EN shows its group and category", async () => {
     await page.mouse.click(centre("EN").x, centre("EN").y);
+    // A script error in the pick's handler leaves the box as far as the handler had got.
+    assert.deepEqual(seen.errors, [], "the pick raised errors in the page");
     assert.equal(normalised(await copiedText(page, server.origin, boxPoint())),
                  lines(" Застрашен", "Застрашен (EN/Endangered) "));
 });
