@@ -115,11 +115,12 @@ mkdir -p "$(dirname "$root")"
 exec 9>"$root.lock"
 flock 9
 
-# A new chroot unless an earlier one is asked for. Only a folder this script made is removed,
-# and never across a mount point.
-marker=$root/.fresh-debian
-if [ -e "$root" ] && { [ "$reuse" = 0 ] || [ ! -e "$marker" ]; }; then
-    if [ ! -e "$marker" ] && [ -n "$(ls -A "$root")" ]; then
+# A new chroot unless a whole one made before is asked for. Only a folder this script made is
+# removed, and never across a mount point.
+ours=$root/.fresh-debian
+complete=$root/.fresh-debian-complete
+if [ -e "$root" ] && { [ "$reuse" = 0 ] || [ ! -e "$complete" ]; }; then
+    if [ ! -e "$ours" ] && [ -n "$(ls -A "$root")" ]; then
         echo "fresh-debian: $root is not a chroot this script made; it is left alone" >&2
         exit 1
     fi
@@ -129,7 +130,9 @@ if [ -e "$root" ] && { [ "$reuse" = 0 ] || [ ! -e "$marker" ]; }; then
     fi
     rm -rf --one-file-system "$root"
 fi
-if [ ! -e "$marker" ]; then
+if [ ! -e "$complete" ]; then
+    mkdir -p "$root"
+    touch "$ours"
     echo "fresh-debian: making a $release chroot for $arch in $root from $mirror"
     debootstrap --arch="$arch" --foreign --include=git,ca-certificates "$release" "$root" "$mirror"
     if [ -n "$interpreter" ]; then
@@ -162,7 +165,7 @@ EOF
         [ -z "${http_proxy:-}" ] || echo "Acquire::http::Proxy \"$http_proxy\";"
         [ -z "${https_proxy:-}" ] || echo "Acquire::https::Proxy \"$https_proxy\";"
     } >"$root/etc/apt/apt.conf.d/50fresh-debian-mirror"
-    touch "$marker"
+    touch "$complete"
 fi
 
 # Each run: the name service and the certificates as this machine has them, and a new clone.
