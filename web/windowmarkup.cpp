@@ -26,6 +26,30 @@ std::u16string pixels(int value)
     return decimal(value) + u"px";
 }
 
+// A length of the design in the window's font size (12 points, 16 CSS pixels to the em): the same
+// pixels at the default text size, and a window that grows with the text where a reader enlarges
+// the text alone, so that no caption outgrows its rectangle. Halves of a pixel, 32ths of an em,
+// need at most five decimals and are exact in the browser's arithmetic.
+std::u16string halfPixelEms(int halfPixels)
+{
+    constexpr int halfPixelsPerEm = 32;
+    constexpr std::size_t places = 5;
+    std::u16string length = decimal(halfPixels / halfPixelsPerEm);
+    if (const int parts = halfPixels % halfPixelsPerEm) {
+        std::u16string decimals = decimal(parts * 3125);
+        decimals.insert(0, places - decimals.size(), u'0');
+        while (decimals.back() == u'0')
+            decimals.pop_back();
+        length += u'.' + decimals;
+    }
+    return length + u"em";
+}
+
+std::u16string ems(int pixelLength)
+{
+    return halfPixelEms(2 * pixelLength);
+}
+
 std::u16string cssColour(Status::Rgb rgb)
 {
     static constexpr char16_t hexDigits[] = u"0123456789ABCDEF";
@@ -151,13 +175,12 @@ std::u16string entryId(int category)
 std::u16string formStyle()
 {
     const PixelSize size = formPixelSize();
-    std::u16string style = u"width: " + pixels(size.width) + u"; height: " + pixels(size.height);
+    std::u16string style = u"width: " + ems(size.width) + u"; height: " + ems(size.height);
     // Centred in the page and on whole pixels where the browser can round (the later declaration
     // wins where it is understood; elsewhere centring puts it where it falls), and never off the
     // page's top-left corner.
     for (const auto &[side, length] : {std::pair(u"left", size.width), {u"top", size.height}}) {
-        const std::u16string centred =
-            u"50% - " + decimal(length / 2) + (length % 2 ? u".5px" : u"px");
+        const std::u16string centred = u"50% - " + halfPixelEms(length);
         style += u"; " + std::u16string(side) + u": max(0px, calc(" + centred + u"))";
         style += u"; " + std::u16string(side) + u": max(0px, round(" + centred + u", 1px))";
     }
@@ -169,9 +192,9 @@ std::u16string formStyle()
 std::u16string controlStyle(const ControlRow &row)
 {
     const PixelRect rect = pixelGeometry(row);
-    std::u16string style = u"left: " + pixels(rect.left) + u"; top: " + pixels(rect.top);
+    std::u16string style = u"left: " + ems(rect.left) + u"; top: " + ems(rect.top);
     if (row.width != fitsImage)
-        style += u"; width: " + pixels(rect.width) + u"; height: " + pixels(rect.height);
+        style += u"; width: " + ems(rect.width) + u"; height: " + ems(rect.height);
     style += u"; z-index: " + decimal(stackingLevel(row));
     switch (row.kind) {
     case ControlKind::Label:

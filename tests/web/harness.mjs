@@ -1,9 +1,11 @@
 // What every browser test of the web build shares: a static server of the folder on 127.0.0.1,
 // headless Chromium, Firefox ESR on an X server of its own, the program's page loaded until its
 // window shows whole, and the pixels of a screenshot.
-import { spawn } from "node:child_process";
+import { execFile, spawn } from "node:child_process";
 import { createServer } from "node:http";
-import { readFile, stat } from "node:fs/promises";
+import { mkdtemp, readFile, rm, stat, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { promisify } from "node:util";
 import { setTimeout as sleep } from "node:timers/promises";
 import { extname, join, normalize } from "node:path";
 import { inflateSync } from "node:zlib";
@@ -183,8 +185,9 @@ export async function launch(extraArgs = []) {
 }
 
 // Debian's Firefox ESR, driven over WebDriver BiDi, in a window on an X server of its own, as a
-// desktop's Firefox shows the page. Closing the browser ends the server too.
-export async function launchFirefox() {
+// desktop's Firefox shows the page, with `prefs` on top of the tests' own. Closing the browser ends
+// the server too.
+export async function launchFirefox(prefs = {}) {
     const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                        { stdio: ["ignore", "ignore", "ignore", "pipe"] });
     try {
@@ -196,7 +199,8 @@ export async function launchFirefox() {
             browser: "firefox", executablePath: "/usr/bin/firefox-esr", headless: false,
             env: { ...process.env, DISPLAY: display }, protocolTimeout: 60000,
             // The scroll bars of a classic desktop, which show without the pointer over them.
-            extraPrefsFirefox: { "intl.accept_languages": "bg", "widget.gtk.overlay-scrollbars.enabled": false },
+            extraPrefsFirefox: { "intl.accept_languages": "bg", "widget.gtk.overlay-scrollbars.enabled": false,
+                                 ...prefs },
         });
         const close = browser.close.bind(browser);
         browser.close = async () => {
@@ -217,7 +221,8 @@ export async function launchFirefox() {
 // requests are collected for the tests that check them; a test's own script runs in the page
 // before the page's.
 export async function openProgram(browser, origin, { deviceScaleFactor = 1, width = 800, height = 600,
-                                                     hasTouch = false, beforePage } = {}) {
+                                                     hasTouch = false, isMobile = false,
+                                                     beforePage } = {}) {
     const page = await browser.newPage();
     if (beforePage)
         await page.evaluateOnNewDocument(beforePage);
@@ -228,7 +233,7 @@ export async function openProgram(browser, origin, { deviceScaleFactor = 1, widt
     });
     page.on("pageerror", (error) => seen.errors.push(String(error)));
     page.on("request", (request) => seen.requests.push(request.url()));
-    await page.setViewport({ width, height, deviceScaleFactor, hasTouch });
+    await page.setViewport({ width, height, deviceScaleFactor, hasTouch, isMobile });
     await page.goto(origin + "/", { waitUntil: "load" });
     await waitForFirstFrame(page);
     return { page, seen };
@@ -245,9 +250,14 @@ export async function waitForFirstFrame(page, timeout = 60000) {
         throw new Error("the window did not show whole within " + timeout / 1000 + " s");
     });
     const found = await findWindow(page);
-    if (!found)
+    if (!found && !await flows(page))
         throw new Error("the window is built, but no screenshot shows it");
     return found;
+}
+
+// Whether the window's controls flow in one column, as where the window does not fit the view.
+export function flows(page) {
+    return page.$eval("#StatusForm", (form) => getComputedStyle(form).display === "grid");
 }
 
 // The window's top-left corner in CSS pixels, found from the heading: the topmost row of its
@@ -372,4 +382,143 @@ export async function copiedText(page, origin, box) {
     await pressControl(page, "KeyA");
     await pressControl(page, "KeyC");
     return readClipboard(page);
+}
+
+// The views a pupil or teacher has, each as the page's viewport: the browser's width and height
+// in CSS pixels, its device pixels to the CSS pixel, whether it is a touch screen, and whether
+// the window fits it as designed (at least its 461 pixels and a margin on each side) or flows
+// into one column.
+export const views = [
+    { name: "a phone held upright", width: 360, height: 740, deviceScaleFactor: 2, touch: true, designed: false },
+    { name: "zoom 400 % on a 1280 by 1024 screen", width: 320, height: 256, deviceScaleFactor: 4, touch: false, designed: false },
+    { name: "zoom 300 % on a 1280 by 1024 screen", width: 426, height: 341, deviceScaleFactor: 3, touch: false, designed: false },
+    { name: "the narrowest view of the designed window", width: 477, height: 400, deviceScaleFactor: 1, touch: false, designed: true },
+    { name: "a tablet held upright", width: 768, height: 1024, deviceScaleFactor: 2, touch: true, designed: true },
+    { name: "a tablet held sideways", width: 1024, height: 768, deviceScaleFactor: 2, touch: true, designed: true },
+    { name: "a desktop", width: 1280, height: 800, deviceScaleFactor: 1, touch: false, designed: true },
+];
+
+// The shown controls in the window's reading order, and what the page's layout makes of each:
+// its rectangle in the page (scrolled to its top-left corner), the view's size, how far the page
+// and the box scroll sideways, the box's font size and the page's pinch-zoom scale.
+export async function viewLayout(page) {
+    return page.evaluate(() => {
+        const form = document.getElementById("StatusForm");
+        const shown = form.getAttribute("aria-owns").split(" ").map((id) => document.getElementById(id))
+            .filter((element) => element.getClientRects().length > 0 && element.id !== "announcement");
+        const rectangle = (element) => {
+            const { left, top, width, height } = element.getBoundingClientRect();
+            return { left: left + scrollX, top: top + scrollY, width, height };
+        };
+        const box = document.getElementById("Text1_0");
+        return {
+            controls: shown.map((element) => ({ id: element.id, ...rectangle(element) })),
+            form: rectangle(form),
+            view: { width: document.documentElement.clientWidth, height: document.documentElement.clientHeight },
+            pageWidth: document.documentElement.scrollWidth,
+            boxWidth: { scroll: box.scrollWidth, client: box.clientWidth },
+            boxFont: getComputedStyle(box).fontSize,
+            scale: visualViewport.scale,
+            viewportMeta: document.querySelector("meta[name=viewport]").content,
+        };
+    });
+}
+
+// The views' checks on a layout, each as a list of what is wrong, empty where nothing is: nothing
+// wider than the view, every control in it sideways (vertical scrolling reaches the rest), the
+// box's text at the window's 16 px and wrapped to the box, every button a target of 24 by 24
+// pixels or spaced as WCAG 2.5.8 allows a smaller one, and the controls where the view puts
+// them: at their designed rectangles, or flowing down in reading order with the box across the
+// view.
+export function viewFaults(layout, view) {
+    const faults = [];
+    const { controls: placed, form, view: size } = layout;
+    if (layout.pageWidth > size.width)
+        faults.push(`the page is ${layout.pageWidth} px wide in a ${size.width} px view`);
+    for (const { id, left, top, width } of placed) {
+        if (left < 0 || left + width > size.width || top < 0)
+            faults.push(`${id} at ${left},${top}, ${width} px wide, is out of the view's width`);
+    }
+    if (layout.boxFont !== "16px")
+        faults.push(`the box's text is ${layout.boxFont}`);
+    if (layout.scale !== 1)
+        faults.push(`the page shows at a scale of ${layout.scale}`);
+    if (/user-scalable\s*=\s*(no|0)|maximum-scale/.test(layout.viewportMeta))
+        faults.push(`the page forbids pinch zoom: ${layout.viewportMeta}`);
+    if (layout.boxWidth.scroll > layout.boxWidth.client)
+        faults.push(`the box's lines are ${layout.boxWidth.scroll} px wide in its ${layout.boxWidth.client}`);
+    const targets = placed.filter(({ id }) => id.startsWith("Option1_"));
+    const centre = ({ left, top, width, height }) => [left + width / 2, top + height / 2];
+    const small = ({ width, height }) => width < 24 || height < 24;
+    for (const target of targets) {
+        if (!small(target))
+            continue;
+        // A 24 px circle on its centre meets no other target, nor another small one's circle.
+        const [x, y] = centre(target);
+        for (const other of targets.filter((other) => other !== target)) {
+            const [ox, oy] = centre(other);
+            const nearestX = Math.max(other.left, Math.min(x, other.left + other.width));
+            const nearestY = Math.max(other.top, Math.min(y, other.top + other.height));
+            if (Math.hypot(nearestX - x, nearestY - y) < 12
+                || (small(other) && Math.hypot(ox - x, oy - y) < 24))
+                faults.push(`${target.id}, ${target.width} by ${target.height} px, is too close to ${other.id}`);
+        }
+    }
+    if (view.designed) {
+        const ids = { Text1_0: "box", Label1_0: "heading", Picture1: "banner", Label1_1: "extinct",
+                      Label1_2: "threatened", Label1_3: "notThreatened" };
+        ["EX", "EW", "CR", "EN", "VU", "NT", "LC"].forEach((code, i) => { ids[`Option1_${i}`] = code; });
+        const expectedLeft = Math.max(0, Math.round((size.width - windowSize.width) / 2));
+        const expectedTop = Math.max(0, Math.round((size.height - windowSize.height) / 2));
+        if (form.left !== expectedLeft || form.top !== expectedTop || form.width !== windowSize.width
+            || form.height !== windowSize.height)
+            faults.push(`the window is at ${JSON.stringify(form)}, not ${windowSize.width} by ` +
+                        `${windowSize.height} at ${expectedLeft},${expectedTop}`);
+        for (const { id, left, top, width, height } of placed) {
+            const designed = controls[ids[id]];
+            const seen = { x: left - form.left, y: top - form.top, width, height };
+            if (JSON.stringify(seen) !== JSON.stringify(designed))
+                faults.push(`${id} at ${JSON.stringify(seen)}, designed ${JSON.stringify(designed)}`);
+        }
+    } else {
+        // Each control below the one before it in reading order, or beside it on its row.
+        for (let i = 1; i < placed.length; ++i) {
+            const [before, after] = [placed[i - 1], placed[i]];
+            const sameRow = Math.abs(after.top - before.top) < 0.01
+                && after.left > before.left + before.width - 0.01;
+            if (!sameRow && after.top < before.top + before.height)
+                faults.push(`${after.id} is not after ${before.id}`);
+        }
+        const box = placed.find(({ id }) => id === "Text1_0");
+        if (box.left > 8 || box.left + box.width < size.width - 8.5)
+            faults.push(`the box spans ${box.left} to ${box.left + box.width} of a ${size.width} px view`);
+    }
+    return faults;
+}
+
+// The page printed to PDF as the browser prints it, on A4 with its default margins, each page
+// rendered at 48 dots per inch: how many pages, their text, and the colours of their pixels.
+export async function printed(page, pdfOptions = {}) {
+    const run = promisify(execFile);
+    const dir = await mkdtemp(join(tmpdir(), "statuscodes-print-"));
+    try {
+        const pdf = join(dir, "page.pdf");
+        await writeFile(pdf, await page.pdf({ format: "A4", margin: { top: "1cm", right: "1cm",
+                                              bottom: "1cm", left: "1cm" }, ...pdfOptions }));
+        const { stdout: text } = await run("pdftotext", ["-enc", "UTF-8", pdf, "-"]);
+        const { stdout: info } = await run("pdfinfo", [pdf]);
+        await run("pdftoppm", ["-r", "48", "-png", pdf, join(dir, "page")]);
+        const pages = Number(/^Pages:\s+(\d+)/m.exec(info)[1]);
+        const colours = new Set();
+        for (let number = 1; number <= pages; ++number) {
+            const name = pages > 9 ? String(number).padStart(2, "0") : String(number);
+            const image = decodePng(await readFile(join(dir, `page-${name}.png`)));
+            for (let y = 0; y < image.height; ++y)
+                for (let x = 0; x < image.width; ++x)
+                    colours.add(hex(image.at(x, y)));
+        }
+        return { pages, text, colours };
+    } finally {
+        await rm(dir, { recursive: true, force: true });
+    }
 }

@@ -1,10 +1,14 @@
 // The window in the page: 461 by 322 CSS pixels, centred and centred again when the page is
 // resized, in its designed colours at each control's rectangle, its captions and headings in
-// the window's font, and the text box scrolled to its first line.
+// the window's font, and the text box scrolled to its first line. On every view a pupil has, the
+// window as designed where it fits, and flowing into one column where it does not; and on paper,
+// in its colours with the box's whole text.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { background, controls, findWindow, hex, labelColour, launch, openProgram, screenshot,
-         serve, windowSize } from "./harness.mjs";
+import { readFile } from "node:fs/promises";
+import { join } from "node:path";
+import { background, controls, findWindow, hex, labelColour, launch, openProgram, printed,
+         screenshot, serve, viewFaults, viewLayout, views, windowSize } from "./harness.mjs";
 
 let server, browser, page;
 
@@ -135,4 +139,37 @@ test("the hidden text box and list are there for the handler, and never shown", 
     assert.equal(entries[3], "Застрашен (EN/Endangered) ");
     assert.equal(entries[7], "Недостатъчно проучен (DD/Data Deficient)");
     assert.match(await page.$eval("#Text1_1", (box) => box.value), /^Неприятното в това да си първият/);
+});
+
+for (const view of views) {
+    test(`in ${view.name}, ${view.width} by ${view.height}, every control is reachable and a ${view.touch ? "tap" : "click"} picks`, async () => {
+        const { page: viewed } = await openProgram(browser, server.origin, {
+            width: view.width, height: view.height, deviceScaleFactor: view.deviceScaleFactor,
+            hasTouch: view.touch, isMobile: view.touch });
+        try {
+            assert.deepEqual(viewFaults(await viewLayout(viewed), view), []);
+            const en = await viewed.$("#Option1_3");
+            await (view.touch ? en.tap() : en.click());
+            assert.equal(await viewed.$eval("#Text1_0", (box) => box.value),
+                         " Застрашен\nЗастрашен (EN/Endangered) \n");
+        } finally {
+            await viewed.close();
+        }
+    });
+}
+
+// The reading text's lines with their blanks run together, as a PDF's text gives them back.
+const words = (text) => text.replace(/\s+/g, " ").trim();
+
+test("printed on A4, the window keeps its colours and the box its whole text, on one page", async () => {
+    const reading = (await readFile(join(process.env.STATUSCODES_SOURCE_DIR, "assets", "reading-text.txt"), "utf8"))
+        .split(/\r?\n/).filter((line) => line);
+    const { pages, text, colours } = await printed(page);
+    assert.equal(pages, 1);
+    const printedWords = words(text);
+    for (const line of [reading[0], reading.at(-1)])
+        assert.ok(printedWords.includes(words(line)), `the printed text lacks "${line}"`);
+    for (const colour of [labelColour, background, [0xc0, 0, 0], [0xff, 0, 0], [0xc0, 0xc0, 0],
+                          [0xff, 0xff, 0], [0xff, 0xff, 0x80], [0, 0xc0, 0], [0x80, 0xff, 0x80]])
+        assert.ok(colours.has(hex(colour)), `no ${hex(colour)} on the printed page`);
 });
