@@ -25,13 +25,20 @@ def launch(log, prefs):
     debug.debugLevel = debug.LEVEL_INFO
     debug.eventDebugLevel = debug.LEVEL_OFF
     debug.debugFile = open(log, "w", encoding="utf-8", buffering=1)
-    from orca import orca
-    manager = orca.getSettingsManager()
-    manager.activate(prefs, {})
-    sys.path.insert(0, manager.getPrefsDir())
+    from orca import orca, settings_manager
     # A page that has loaded is read out whole, unless told not to; the Firefox run reloads its
-    # page, and that reading went on beside the keys that follow.
-    manager.setSetting("sayAllOnLoad", False)
+    # page, and that reading went on beside the keys that follow. Orca 48 (Debian 13) names the
+    # settings manager's calls in snake case, Orca 43 (Debian 12) in camel case.
+    if hasattr(settings_manager, "get_manager"):
+        manager = settings_manager.get_manager()
+        manager.activate(prefs, {})
+        sys.path.insert(0, manager.get_prefs_dir())
+        manager.set_setting("sayAllOnLoad", False)
+    else:
+        manager = settings_manager.getManager()
+        manager.activate(prefs, {})
+        sys.path.insert(0, manager.getPrefsDir())
+        manager.setSetting("sayAllOnLoad", False)
 
     # Orca's own handlers of the end signals run only when Python next runs, which, while Orca
     # waits for events in AT-SPI's main loop, may be never. SIGUSR1 ends it from that loop.
