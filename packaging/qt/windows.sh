@@ -97,8 +97,15 @@ configure_options=(
 
 version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
-key=$(printf '%s\n' "$version" "$compiler" "${configure_options[@]}" | cat - "$toolchain" \
-    | sha256sum | cut -c1-12)
+# The project's fixes of the cross build, for Qt's minor version (packaging/qt/patches/6.8/ for
+# Qt 6.8): each says what it fixes. A Qt that no longer needs one fails to take it, loudly.
+upstream=${version#*:}
+patches=()
+for patch in "$here/patches/$(cut -d. -f1,2 <<<"$upstream")"/*.patch; do
+    [ -f "$patch" ] && patches+=("$patch")
+done
+key=$(printf '%s\n' "$version" "$compiler" "${configure_options[@]}" \
+    | cat - "$toolchain" ${patches[@]+"${patches[@]}"} | sha256sum | cut -c1-12)
 prefix="$cache/qt-windows-${version//[:~]/_}-$key"
 if [ -f "$prefix/.complete" ]; then
     echo "$prefix"
@@ -109,6 +116,14 @@ fi
 mkdir -p "$cache"
 begin_staging windows "$prefix"
 source_dir=$("$here/source.sh" "$cache")
+# The shared source stays Debian's own: a build with fixes builds a copy that has them.
+if [ ${#patches[@]} -gt 0 ]; then
+    cp -a "$source_dir" "$staging/source"
+    source_dir=$staging/source
+    for patch in "${patches[@]}"; do
+        patch -d "$source_dir" -p1 --forward --quiet <"$patch" >&2
+    done
+fi
 echo "Building Qt $version for Windows in $staging (a first build takes a while)" >&2
 in_own_group cmake -S "$source_dir" -B "$staging/build" "${configure_options[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
