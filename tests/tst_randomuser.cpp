@@ -709,7 +709,7 @@ void TestRandomUser::randomUserNeverBreaksTheWindow()
     QFETCH(quint32, seed);
     StatusForm form;
     form.show();
-    QApplication::setActiveWindow(&form);
+    form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
     RandomUser user(form, seed);

@@ -187,7 +187,7 @@ void TestWindow::init()
 {
     m_form = new StatusForm;
     m_form->show();
-    QApplication::setActiveWindow(m_form);
+    m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
 }
 
