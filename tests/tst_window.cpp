@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTextBlock>
@@ -41,6 +42,16 @@ QString expectedResult(int option)
 {
     return toQString(Status::groups[Status::codes[option].groupLabel - 1].caption) + crLf
         + toQString(Status::categories[option].entry) + crLf;
+}
+
+// WxH+X+Y, as X tools write a geometry.
+QString rectText(const QRect &rect)
+{
+    return QStringLiteral("%1x%2+%3+%4")
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(rect.x())
+        .arg(rect.y());
 }
 
 QString builtIn(const QString &name)
@@ -120,6 +131,7 @@ private slots:
     void cleanup();
 
     void windowIsFixedWithCloseButtonOnly();
+    void windowIsPlacedOnceWithItsFrame();
     void runsAtTheScreenDensityAskedFor();
     void controlsSitWhereDesigned_data();
     void controlsSitWhereDesigned();
@@ -187,6 +199,11 @@ void TestWindow::init()
 {
     m_form = new StatusForm;
     m_form->show();
+    // Placed with its frame, the window moves once more: each test starts after that, so that no
+    // press meets the window on its way.
+    QTRY_VERIFY2(m_form->isPlaced(),
+                 qPrintable(QStringLiteral("the window was not placed: its frame is %1")
+                                .arg(rectText(m_form->frameGeometry()))));
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
 }
@@ -229,6 +246,19 @@ void TestWindow::windowIsFixedWithCloseButtonOnly()
                                 .arg(m_form->frameGeometry().x())
                                 .arg(m_form->frameGeometry().y())
                                 .arg(offCentre())));
+}
+
+// Placed once its frame is known, the window stays where the user then moves it.
+void TestWindow::windowIsPlacedOnceWithItsFrame()
+{
+    QVERIFY(!m_form->windowHandle()->frameMargins().isNull());
+    QVERIFY(m_form->property("placed").toBool());
+    QSignalSpy placements(m_form, &StatusForm::placed);
+    const QPoint moved = m_form->pos() + QPoint(-40, 30);
+    m_form->move(moved);
+    QTRY_COMPARE(m_form->pos(), moved);
+    QVERIFY2(placements.isEmpty(),
+             qPrintable(QStringLiteral("placed %1 more times").arg(placements.count())));
 }
 
 void TestWindow::runsAtTheScreenDensityAskedFor()

@@ -206,22 +206,18 @@ void StatusForm::placeCentred()
 }
 
 // The window manager tells the frame once it has framed the window, which it has by the time it
-// shows it. A window that starts minimised is not shown, nor placed (placing it would show it),
-// until it is first restored.
-void StatusForm::paintEvent(QPaintEvent *event)
-{
-    QWidget::paintEvent(event);
-    if (!m_placedWithFrame)
-        QMetaObject::invokeMethod(this, &StatusForm::placeOnceFramed, Qt::QueuedConnection);
-}
-
+// shows it: the window is placed when it is first on screen, not minimised, with its frame known,
+// whichever of these comes last (its exposure, the move into the frame, the change of its state).
+// A window that starts minimised is not placed (placing it would show it) until it is first
+// restored. Placed once, it stays where the user leaves it.
 void StatusForm::placeOnceFramed()
 {
-    if (m_placedWithFrame || isMinimized() || !windowHandle()
+    if (m_placedWithFrame || isMinimized() || !windowHandle() || !windowHandle()->isExposed()
         || windowHandle()->frameMargins().isNull())
         return;
     m_placedWithFrame = true;
     placeCentred();
+    emit placed();
 }
 
 QWidget *StatusForm::createControl(const ControlRow &row)
@@ -369,9 +365,29 @@ void StatusForm::fitCaptions()
 
 bool StatusForm::event(QEvent *event)
 {
-    if (event->type() == QEvent::ApplicationPaletteChange)
+    switch (event->type()) {
+    case QEvent::ApplicationPaletteChange:
         applyCaptionColours();
+        break;
+    case QEvent::Show:
+        // The window's exposure is its window's event, not the form's.
+        windowHandle()->installEventFilter(this);
+        break;
+    case QEvent::WindowStateChange:
+    case QEvent::Move:
+        placeOnceFramed();
+        break;
+    default:
+        break;
+    }
     return QWidget::event(event);
+}
+
+bool StatusForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        placeOnceFramed();
+    return QWidget::eventFilter(watched, event);
 }
 
 std::u16string StatusForm::resultText() const

@@ -20,17 +20,25 @@ struct ControlRow;
 class StatusForm : public QWidget, private Status::SelectionView
 {
     Q_OBJECT
+    // Whether the window has been placed centred with its window manager's frame, which it is
+    // once, after the frame is known; it does not move of its own accord after that.
+    Q_PROPERTY(bool placed READ isPlaced NOTIFY placed)
 
 public:
     explicit StatusForm(QWidget *parent = nullptr);
+
+    bool isPlaced() const { return m_placedWithFrame; }
 
     // Times New Roman, or its metric-compatible stand-in where it is missing, 12 points: the font
     // of the window and of every control.
     static QFont designedFont();
 
+signals:
+    void placed();
+
 protected:
     bool event(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void pick(int index);
