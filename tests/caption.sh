@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program's title, the same wherever it is shown: after the address in the window's caption
-# on a real X server, as the web page's title and the web app's name, and as the description of
-# the Windows Start-menu shortcut.
+# on a real X server, and alone, without the address, as the web page's title and the web app's
+# name and as the description of the Windows Start-menu shortcut.
 #   caption.sh PROGRAM [WEB_DIR PACKAGE.msi]   (the web folder and the MSI where they are built)
 set -euo pipefail
 
@@ -24,7 +24,7 @@ if [ -n "$web" ]; then
     page_title=$(python3 -c 'import html, re, sys
 print(html.unescape(re.search("<title>(.*)</title>", open(sys.argv[1]).read()).group(1)))' \
         "$web/index.html")
-    check "the web page's title is the window's caption" test "$page_title" = "$caption"
+    check "the web page's title is the title, without the address" test "$page_title" = "$title"
     app_name=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["name"])' \
         "$web/manifest.webmanifest")
     check "the web app is named with the title" test "$app_name" = "$title"

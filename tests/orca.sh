@@ -132,7 +132,8 @@ start_browser() {
         ;;
     esac
     browser=$!
-    window=$(find_window --onlyvisible --pid "$browser" --name 'iucnredlist') || true
+    # The page's title, which names the browser's window once the page has it.
+    window=$(find_window --onlyvisible --pid "$browser" --name 'Биология: кодове') || true
     [ -n "$window" ] || { cat "$work/program.log"; echo "FAIL: no browser window appeared"; exit 1; }
     # The page is loaded and its window built, as screen readers see it, before Orca starts: a
     # browser names its window and finishes its page on its own time, and an Orca that met them
@@ -155,7 +156,7 @@ deadline = time.monotonic() + 60
 while time.monotonic() < deadline:
     for application in pyatspi.Registry.getDesktop(0):
         for frame in application or []:
-            if (frame and frame.getRole() == pyatspi.ROLE_FRAME and "iucnredlist" in frame.name
+            if (frame and frame.getRole() == pyatspi.ROLE_FRAME and "Биология: кодове" in frame.name
                     and pyatspi.findDescendant(frame, heading)):
                 sys.exit(0)
     time.sleep(0.2)

@@ -245,7 +245,7 @@ def finish(listener, spoken):
 # start and the browser's window, then these runs of utterances, each whole, in the order the
 # browser happens to give them; perhaps the focused box, and perhaps messages of the page's
 # loading.
-PAGE_TITLE = "www.iucnredlist.org Биология: кодове на природозащитния статус"
+PAGE_TITLE = "Биология: кодове на природозащитния статус"
 BROWSE_MODE = "Режим на разглеждане"
 MODES = ["Режим на фокус", BROWSE_MODE]
 LOADING = ["Зареждане, изчакайте.", f"Зареждането на „{PAGE_TITLE}“ приключи.",

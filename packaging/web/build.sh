@@ -19,8 +19,7 @@ emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTI
     >"$build.configure.log" 2>&1 || { tail -n 40 "$build.configure.log" >&2; exit 1; }
 cmake --build "$build" -j "$jobs"
 
-# The version, the window's caption, the program's title and the window's colour, as the
-# program's build has them.
+# The version, the program's title and the window's colour, as the program's build has them.
 # shellcheck source=page.env.in
 . "$build/web/page.env"
 description="Урок по биология: кодовете на природозащитния статус от Червения списък на IUCN"
@@ -36,7 +35,7 @@ cp "$root/LICENSE" "$out.new/LICENSE.txt"
 cp "$root/assets/web/StatuscodesSerif-LICENSE.txt" "$out.new/"
 
 fill() {
-    sed -e "s|@CAPTION@|$caption|g" -e "s|@TITLE@|$title|g" -e "s|@DESCRIPTION@|$description|g" \
+    sed -e "s|@TITLE@|$title|g" -e "s|@DESCRIPTION@|$description|g" \
         -e "s|@VERSION@|$version|g" -e "s|@BACKGROUND@|$background|g" "$@"
 }
 # The program's script and the page's own, and its style sheet, are files beside the page, as a

@@ -55,10 +55,10 @@ const missing = (file) => (path, headers, body) => (path === "/" + file ? null :
 
 for (const [what, serverFault, beforePage, id, words] of [
     ["the program is missing", missing("statuscodes.wasm"), null, "failed",
-     /^Файлът statuscodes\.wasm не можа да се зареди/],
+     /^Файлът statuscodes\.wasm не можа да се зареди, затова програмата не може да се стартира\./],
     ["the program arrives cut short, as from a half-finished upload",
      (path, headers, body) => ({ headers, body: path === "/statuscodes.wasm" ? body.subarray(0, body.length >> 1) : body }),
-     null, "broken", /^Файлът statuscodes\.wasm пристигна повреден или непълен и браузърът не може да го изпълни\./],
+     null, "broken", /^Файлът statuscodes\.wasm се изтегли повреден или непълен и браузърът не може да го изпълни\./],
     ["the browser has no WebAssembly", null, () => { delete globalThis.WebAssembly; }, "no-webassembly",
      /^Този браузър не може да изпълнява WebAssembly/],
     ["the site's security policy does not allow WebAssembly", underPolicy("default-src 'self'"), null, "policy",
@@ -150,7 +150,7 @@ test("where the program is slow to arrive, the page says which file it awaits at
     try {
         const word = await awaitedWord(page, started);
         assert.equal(word.id, "slow", word.text);
-        assert.match(word.text, /^Файлът statuscodes\.wasm още не е пристигнал след 15 секунди\./);
+        assert.match(word.text, /^Файлът statuscodes\.wasm не се е изтеглил и след 15 секунди\. Програмата ще се стартира, щом файлът се изтегли;/);
         // Said before the program arrived, and not before the 15 s are up.
         assert.ok(word.seconds >= 15, `said after ${word.seconds} s`);
         await waitForFirstFrame(page, 30000);
@@ -168,7 +168,7 @@ test("a server that names ISO-8859-1 for every text garbles none of the page's w
     try {
         await waitForFirstFrame(page);
         assert.equal(await page.evaluate(() => document.characterSet), "windows-1252");
-        assert.equal(await page.title(), "www.iucnredlist.org Биология: кодове на природозащитния статус");
+        assert.equal(await page.title(), "Биология: кодове на природозащитния статус");
         assert.equal(await page.$eval("#Label1_0", (heading) => heading.textContent), "Кодове природозащитен статут");
         assert.equal(await page.$eval("#loading", (word) => word.textContent), "Програмата се зарежда…");
         assert.match(await page.$eval("#failed", (word) => word.textContent), /^Файлът  не можа да се зареди/);

@@ -41,7 +41,7 @@ test("the window shows centred, in its colours, with no console error", async ()
     assert.equal(hex(window.image.at(window.x + 455, window.y + 180)), hex(background));
     assert.match(await boxValue(), /^Задача: да се създаде проект/);
     assert.equal(await page.evaluate(() => document.activeElement.id), "Text1_0");
-    assert.equal(await page.title(), "www.iucnredlist.org Биология: кодове на природозащитния статус");
+    assert.equal(await page.title(), "Биология: кодове на природозащитния статус");
 });
 
 test("a mouse pick at a button's corner shows its group and category", async () => {

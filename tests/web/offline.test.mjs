@@ -37,7 +37,6 @@ test("after one visit a reload opens the window with no network", async () => {
     const found = await waitForFirstFrame(page);
     assert.ok(found);
     assert.equal(server.requests.length, asked, "the server was asked again");
-    // A title shows runs of blanks as one: the window caption's two blanks after the address.
-    assert.equal(await page.title(), "www.iucnredlist.org Биология: кодове на природозащитния статус");
+    assert.equal(await page.title(), "Биология: кодове на природозащитния статус");
     assert.deepEqual(seen.errors, []);
 });

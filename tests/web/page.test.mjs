@@ -33,9 +33,10 @@ test("no request goes to any origin but the page's own", () => {
     assert.deepEqual(foreign, []);
 });
 
-test("the page is in Bulgarian and titled with the window's caption", async () => {
-    // A title shows runs of blanks as one: the window caption's two blanks after the address.
-    assert.equal(await page.title(), "www.iucnredlist.org Биология: кодове на природозащитния статус");
+test("the page is in Bulgarian and titled with the program's title, without the address", async () => {
+    // In a tab, a bookmark or a search result the window caption's address would make the page
+    // read as the union's own site.
+    assert.equal(await page.title(), "Биология: кодове на природозащитния статус");
     assert.equal(await page.evaluate(() => document.documentElement.lang), "bg");
     const icon = await page.evaluate(() => document.querySelector("link[rel=icon]").href);
     const response = await fetch(icon);
