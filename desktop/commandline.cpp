@@ -46,6 +46,7 @@ and its own two:
 Any other argument is ignored. More in the manual page, statuscodes(1).
 )";
 
+// Every character of it is in CP1251 as well (no „ѝ“), for the terminals of a CP1251 locale.
 const char bulgarianUsage[] = R"(Употреба: statuscodes [опция ...]
 
 Отваря прозореца на програмата. Тя приема опциите на всяка програма на Qt;
@@ -59,11 +60,11 @@ const char bulgarianUsage[] = R"(Употреба: statuscodes [опция ...]
   -style стил                стилът на елементите за управление в прозореца,
                              например Fusion
   -qwindowtitle заглавие     заглавието на прозореца вместо неговото собствено
-и двете свои:
+Собствените опции на програмата са две:
   -h, --help                 извежда този текст и завършва
   -v, --version              извежда версията и завършва
-Всички останали аргументи се пренебрегват. Повече има в страницата от
-ръководството statuscodes(1).
+Всички останали аргументи се пренебрегват. Подробности има в ръководството:
+man statuscodes.
 )";
 
 // Bulgarian where the C library's messages locale is a Bulgarian one that is installed; for one
