@@ -86,7 +86,7 @@ inline constexpr PixelSize bannerSize {191, 29};
 inline constexpr int pictureBorder = 2;
 
 // Names and descriptions for the controls whose content says nothing to a screen reader.
-inline constexpr std::u16string_view readingBoxName = u"Текст";
+inline constexpr std::u16string_view readingBoxName = u"Текст и резултат от избора";
 inline constexpr std::u16string_view readingBoxDescription =
     u"Текст за четене; след избор на код – групата и пълното име на категорията му";
 inline constexpr std::u16string_view quotationBoxName = u"Цитат";

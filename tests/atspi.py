@@ -38,6 +38,7 @@ SHOWN = {
     "LC": " Незастрашен\nНезастрашен (LC/Least Concern) \n",
 }
 PICTURE = "Скала на природозащитния статус"
+BOX = "Текст и резултат от избора"
 
 context = GLib.MainContext.default()
 
@@ -127,7 +128,7 @@ READING_ORDER = [
     ("heading", " Застрашен"), ("radio button", "CR"), ("radio button", "EN"),
     ("radio button", "VU"),
     ("heading", " Незастрашен"), ("radio button", "NT"), ("radio button", "LC"),
-    ("text", "Текст"),
+    ("text", BOX),
 ]
 read = [(c.getRoleName(), c.name) for c in window if c is not None and "showing" in states(c)]
 print("reading order: " + " | ".join(f"[{role}] {name}" for role, name in read))
@@ -146,8 +147,8 @@ for code, description in ENTRIES.items():
         check(f"{code} is described as {description}", found[0].description == description,
               found[0].description)
 
-boxes = [n for n in shown if n.getRoleName() == "text" and n.name == "Текст"]
-check("one text box named Текст is shown", len(boxes) == 1, len(boxes))
+boxes = [n for n in shown if n.getRoleName() == "text" and n.name == BOX]
+check(f"one text box named {BOX} is shown", len(boxes) == 1, len(boxes))
 pictures = [n for n in shown if n.getRoleName() == "image"]
 check(f"one image named {PICTURE}", [p.name for p in pictures] == [PICTURE],
       [p.name for p in pictures])

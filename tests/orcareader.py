@@ -135,6 +135,7 @@ ORCA_ON = "Екранният четец е включен."
 CAPTION = "www.iucnredlist.org  Биология: кодове на природозащитния статус"
 READING_STARTS = "Задача: да се създаде проект, който свързва предметите"
 FIRST_LINE = READING_STARTS + "."
+BOX_NAME = "Текст и резултат от избора"
 BOX_DESCRIPTION = "Текст за четене; след избор на код – групата и пълното име на категорията му."
 BANNER = ["Скала на природозащитния статус изображение.",
           "Седем кръга с кодовете EX, EW, CR, EN, VU, NT и LC, от изчезнал до незастрашен; "
@@ -160,7 +161,7 @@ def result(code):
 
 
 def box(first_line):
-    return ["Текст само за четене текст.", first_line, BOX_DESCRIPTION]
+    return [f"{BOX_NAME} само за четене текст.", first_line, BOX_DESCRIPTION]
 
 
 def desktop(log, spoken, left, top):
@@ -251,7 +252,7 @@ MODES = ["Режим на фокус", BROWSE_MODE]
 LOADING = ["Зареждане, изчакайте.", f"Зареждането на „{PAGE_TITLE}“ приключи.",
            "В страницата има 1 ориентир, 4 заглавия"]
 FOCUSED_BOX = ["основно съдържание Биология: кодове на природозащитния статус",
-               f"Текст само за четене поле за писане {READING_STARTS} ", BOX_DESCRIPTION]
+               f"{BOX_NAME} само за четене поле за писане {READING_STARTS} ", BOX_DESCRIPTION]
 PAGE_OPENS = {
     "chromium": ([ORCA_ON, f"{PAGE_TITLE} - Chromium рамка."], [["Режим на фокус"]]),
     "firefox": ([ORCA_ON, f"{PAGE_TITLE} — Mozilla Firefox рамка."], [["Режим на фокус"]]),
@@ -322,7 +323,7 @@ def page(view, log, spoken):
         ("then NT", "Down", button("NT")),
         ("then LC", "Down", button("LC")),
         ("then the box, with the result's first line", "Down",
-         ["Текст само за четене поле за писане  Застрашен\n", BOX_DESCRIPTION]),
+         [f"{BOX_NAME} само за четене поле за писане  Застрашен\n", BOX_DESCRIPTION]),
         ("then its second line", "Down", [f"само за четене {ENTRIES['EN']} \n"]),
         ("and the result is not met again after it", "Down", PAGE_ENDS[view]),
         ("Ctrl+Home goes to the top, the window's heading", "ctrl+Home",

@@ -969,7 +969,7 @@ void TestWindow::screenReaderSeesNamesAndRoles()
 
     const QAccessibleInterface *box = interface(resultBox());
     QCOMPARE(box->role(), QAccessible::EditableText);
-    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Текст"));
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Текст и резултат от избора"));
     QVERIFY(box->state().readOnly);
     QVERIFY(box->state().multiLine);
 

@@ -33,6 +33,7 @@ after(async () => {
 
 const codes = ["EX", "EW", "CR", "EN", "VU", "NT", "LC"];
 const bannerName = "Скала на природозащитния статус";
+const boxName = "Текст и резултат от избора";
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The tree's nodes that a screen reader reads as controls, in its order, with what it says of
@@ -75,7 +76,7 @@ function expectedTree(checked, value) {
         radio("CR"), radio("EN"), radio("VU"),
         { role: "heading", name: "Незастрашен", level: 2 },
         radio("NT"), radio("LC"),
-        { role: "textbox", name: "Текст", value, readonly: true, multiline: true },
+        { role: "textbox", name: boxName, value, readonly: true, multiline: true },
     ];
 }
 
@@ -105,7 +106,7 @@ test("the tree reads the heading, the banner, each group heading before its butt
     assert.equal(described("radio", "EN"), "Застрашен (EN/Endangered)");
     assert.equal(described("radio", "EX"), "Изчезнал (EX/Extinct)");
     assert.match(described("image", bannerName), /^Седем кръга с кодовете EX, EW/);
-    assert.match(described("textbox", "Текст"), /^Текст за четене/);
+    assert.match(described("textbox", boxName), /^Текст за четене/);
     // The hidden controls are nowhere in it.
     assert.ok(!nodes.some((node) => !node.ignored && /^Неприятното|^Цитат$/.test(node.name?.value ?? "")));
 });
