@@ -71,7 +71,9 @@ void TestAssets::readingTextHasSixteenLinesJoinedByCrLf()
     QCOMPARE(reading.count(QStringLiteral("\r\n")), 15);
     QCOMPARE(reading.count(u'\n'), 15);
     QCOMPARE(reading.count(u'\r'), 15);
-    QVERIFY2(reading.size() > 2900 && reading.size() < 3300,
+    // About 3,100 characters; the room above that holds the line that ties the 1994 categories to
+    // the buttons' scale and tells a group from a category.
+    QVERIFY2(reading.size() > 2900 && reading.size() < 3400,
              qPrintable(QStringLiteral("%1 characters").arg(reading.size())));
 
     const QStringList lines = reading.split(QStringLiteral("\r\n"));
@@ -94,24 +96,37 @@ void TestAssets::readingTextLinesFollowTheOutline_data()
     QTest::newRow("assignment") << 1 << QString() << QStringList {"биология", "информатика"};
     // The buttons of a group are shades of one colour, not one colour each.
     QTest::newRow("buttons") << 2 << QString() << QStringList {"оттенъци на един цвят"};
+    // The union's list by its name: „Червената книга“ is, to a Bulgarian pupil, the country's own.
+    QTest::newRow("status") << 3 << "Природозащитният статус"
+                            << QStringList {"Червения списък на Международния съюз за защита на "
+                                            "природата (IUCN)"};
     // The line that introduces the categories: the older scale they follow, the later one the
-    // buttons follow, the three headings that are not the union's, and what a year in brackets
-    // is.
+    // buttons follow and what became of the 1994 subcategories in it, the group „Застрашен“ told
+    // from the category, the Cyrillic short forms told from the union's codes, the three
+    // headings that are not the union's, and what a year in brackets is.
     QTest::newRow("classification")
         << 4 << QString()
-        << QStringList {"категориите на Червената книга от 1994 г.",
-                        "бутоните горе – на скалата на съюза от 2001 г.",
-                        "NT и LC са отделни категории",
-                        "няма „Нисък риск“",
-                        "„Безопасен“, „Праисторически“ и „Фосил“ не са категории на съюза",
-                        "Годината в скоби показва от коя оценка насам"};
+        << QStringList {
+               "категориите на съюза от 1994 г.",
+               "бутоните над текста – скалата му от 2001 г.",
+               "няма „Нисък риск“",
+               "„почти заплашен“ и „най-малко грижи“ са отделни категории, NT („Потенциално "
+               "застрашен“) и LC",
+               "зависими от защита, отиват главно в NT",
+               "„Застрашен“ е и група (CR, EN, VU), и категория (EN)",
+               "NT е в групата „Незастрашен“",
+               "Съкращенията на кирилица са български",
+               "LR, VU, EN, CR, EW, EX и DD",
+               "„Безопасен“, „Праисторически“ и „Фосил“ не са категории на съюза",
+               "Годината в скоби е на оценката, поставила вида там."};
     QTest::newRow("safe") << 6 << "Безопасен (БО):" << QStringList {examples};
     QTest::newRow("lower risk") << 7 << "Нисък риск (НР):"
                                 << QStringList {"Подкатегории:",
                                                 "зщ (зависим от защита)",
                                                 "пз (почти заплашен)",
                                                 "мг (най-малко грижи)",
-                                                "за другите две подкатегории",
+                                                "в групата „Застрашен“",
+                                                "за другите две.",
                                                 examples,
                                                 "НРзщ",
                                                 "НРмг",
@@ -126,14 +141,16 @@ void TestAssets::readingTextLinesFollowTheOutline_data()
                               << QStringList {"да изчезне в природата", examples};
     QTest::newRow("extinct in the wild")
         << 11 << "Изчезнал в природата (ИП):" << QStringList {examples};
-    // The union's definition, and the year from which it lists extinctions.
+    // The union's definition, the year from which it lists extinctions, and the aurochs' two
+    // years in its own bracket, where neither reads as the dodo's.
     QTest::newRow("extinct")
         << 12 << "Изчезнал (ИЗ):"
         << QStringList {"няма основателно съмнение, че последният индивид от вида е умрял",
-                        "само видове, изчезнали след 1500 г.", examples};
-    QTest::newRow("data deficient")
-        << 13 << "Недостатъчни данни (НД):"
-        << QStringList {"DD", "НД не е степен на застрашеност.", examples};
+                        "само видове, изчезнали след 1500 г.", examples,
+                        "тур (от 2008 г.; последният тур е умрял през 1627 г.)."};
+    QTest::newRow("data deficient") << 13 << "Недостатъчни данни (НД):"
+                                    << QStringList {"DD", "НД не е степен на застрашеност.",
+                                                    examples, "(и двата вида – от 2008 г.)"};
     QTest::newRow("prehistoric") << 14 << "Праисторически" << QStringList {"1500"};
     QTest::newRow("fossil") << 15 << "Фосил" << QStringList();
 }
