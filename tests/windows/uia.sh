@@ -210,5 +210,7 @@ step "Tab from EN goes to the box, and picks nothing" \
 
 exec 4>&-
 wait "$client_job" || fail "the client ended with an error"
+echo "NOTE: only a real Windows shows a client the notifications (Wine 10 stubs them, and the" \
+    "program's calls are read instead) and the elements' heading levels (Wine 10 answers none)"
 close_program
 finish
