@@ -76,25 +76,30 @@ program_log=$work/program.log
 
 uia() { "${wine[@]}" "$client" "$@" iucnredlist 2>>"$wine_log"; }
 
+# The headings' control type is Qt's: none of its own in Qt 6.4 (Custom), Text from Qt 6.8.
+qt_version=$(x86_64-w64-mingw32-strings -el "$folder/Qt6Core.dll" | sed -n '/^FileVersion$/{n;p;q}')
+echo "the package's Qt: $qt_version"
+heading=Custom
+[ "$(printf '%s\n' 6.8 "$qt_version" | sort -V | head -n 1)" != 6.8 ] || heading=Text
+
 # The elements, as the raw view walks them: control type, name, automation id, description and
-# heading level, which Wine 10 does not report ("n/a"). The headings are Qt 6.4's Custom
-# elements; each group of buttons is named by its heading; the text box holds Qt's viewport and
-# scroll bar.
+# heading level, which Wine 10 does not report ("n/a"). Each group of buttons is named by its
+# heading; the text box holds Qt's viewport and scroll bar.
 tab=$'\t'
-expected_tree=$(sed "s/|/$tab/g" <<'EOF'
+expected_tree=$(sed "s/|/$tab/g; s/^\( *\)HEADING/\1$heading/" <<'EOF'
 Window|www.iucnredlist.org  Биология: кодове на природозащитния статус|||n/a
-  Custom|Кодове природозащитен статут|Label1(0)||n/a
+  HEADING|Кодове природозащитен статут|Label1(0)||n/a
   Image|Скала на природозащитния статус|Picture1|Седем кръга с кодовете EX, EW, CR, EN, VU, NT и LC, от изчезнал до незастрашен; кръгът EN е оцветен в оранжево.|n/a
-  Custom| Изчезнал|Label1(1)||n/a
+  HEADING| Изчезнал|Label1(1)||n/a
   Group|Изчезнал|||n/a
     RadioButton|EX|Option1(0)|Изчезнал (EX/Extinct)|n/a
     RadioButton|EW|Option1(1)|Изчезнал в природата (EW/Extinct in the Wild)|n/a
-  Custom| Застрашен|Label1(2)||n/a
+  HEADING| Застрашен|Label1(2)||n/a
   Group|Застрашен|||n/a
     RadioButton|CR|Option1(2)|Критично застрашен (CR/Critically Endangered)|n/a
     RadioButton|EN|Option1(3)|Застрашен (EN/Endangered)|n/a
     RadioButton|VU|Option1(4)|Уязвим (VU/Vulnerable)|n/a
-  Custom| Незастрашен|Label1(3)||n/a
+  HEADING| Незастрашен|Label1(3)||n/a
   Group|Незастрашен|||n/a
     RadioButton|NT|Option1(5)|Потенциално застрашен (NT/Near Threatened)|n/a
     RadioButton|LC|Option1(6)|Незастрашен (LC/Least Concern)|n/a
