@@ -103,7 +103,7 @@ Window|www.iucnredlist.org  Биология: кодове на природоз
   Group|Незастрашен|||n/a
     RadioButton|NT|Option1(5)|Потенциално застрашен (NT/Near Threatened)|n/a
     RadioButton|LC|Option1(6)|Незастрашен (LC/Least Concern)|n/a
-  Edit|Текст|Text1(0)|Текст за четене; след избор на код – групата и пълното име на категорията му|n/a
+  Edit|Текст и резултат от избора|Text1(0)|Текст за четене; след избор на код – групата и пълното име на категорията му|n/a
     Group||Text1(0).qt_scrollarea_viewport||n/a
     Group||Text1(0).qt_scrollarea_vcontainer||n/a
       ScrollBar||||n/a
