@@ -50,6 +50,15 @@ elif ! has_uia_client; then
         echo "SKIP: this machine's Wine has no UI Automation client, and a Debian 13 chroot here would run no x86-64 Windows code"
         exit 77
     fi
+    # The chroot is made as root, and holds a clone of the checkout's commit.
+    if [ "$(id -u)" -ne 0 ] && ! sudo -n true 2>/dev/null; then
+        echo "SKIP: this machine's Wine has no UI Automation client, and a Debian 13 chroot needs root, which sudo does not give without a password"
+        exit 77
+    fi
+    if ! git -C "$here" rev-parse --git-dir >/dev/null 2>&1; then
+        echo "SKIP: this machine's Wine has no UI Automation client, and a Debian 13 chroot is given a clone of a git checkout, which this is not"
+        exit 77
+    fi
     exec "$here/../../tools/fresh-debian.sh" --reuse trixie \
         bash tests/windows/uia.sh --inside <"$1"
 else
