@@ -89,15 +89,8 @@
     });
     navigator.serviceWorker.startMessages();
 
-    // A new build that has installed beside the one in use: the worker hands over to it at the
-    // next load. A build found waiting as the page opens may be serving it already.
-    function ask(worker, question) {
-        return new Promise((resolve) => {
-            const channel = new MessageChannel();
-            channel.port1.onmessage = (event) => resolve(event.data);
-            worker.postMessage(question, [channel.port2]);
-        });
-    }
+    // A new build that has installed beside the one in use: it takes over at once, and the page's
+    // next load is the new build's. A build found waiting as the page opens is about to.
     function watch(registration, worker) {
         worker?.addEventListener("statechange", () => {
             if (worker.state === "installed" && registration.active)
@@ -110,14 +103,8 @@
     // network and the cores of a slow Chromebook to the window's own start.
     function register() {
         navigator.serviceWorker.register("service-worker.js").then((registration) => {
-            const serving = navigator.serviceWorker.controller;
-            if (registration.waiting && serving) {
-                Promise.all([ask(registration.waiting, "build?"), ask(serving, "build?")])
-                    .then(([waiting, served]) => {
-                        if (waiting !== served)
-                            say(texts.updated);
-                    });
-            }
+            if (registration.waiting && navigator.serviceWorker.controller)
+                say(texts.updated);
             watch(registration, registration.installing);
             registration.addEventListener("updatefound",
                                           () => watch(registration, registration.installing));

@@ -54,15 +54,35 @@ function noRoom() {
                             "QuotaExceededError");
 }
 
+// Every address of the folder that the worker answers, each with its file's response: the
+// folder's own address with its page's.
 async function keepBuild() {
     const estimate = await navigator.storage?.estimate?.();
     if (estimate && estimate.quota - estimate.usage < bytes)
         throw noRoom();
     // All files are checked before any is kept, so that the cache holds the build whole or not.
-    const responses = await Promise.all(Object.keys(digests).map(
-        async (file) => [file, await download(file)]));
+    const responses = new Map(await Promise.all(Object.keys(digests).map(
+        async (file) => [file, await download(file)])));
     const cache = await caches.open(cacheName);
-    await Promise.all(responses.map(([file, response]) => cache.put(addressOf(file), response)));
+    await Promise.all([...files].map(([address, file]) =>
+        cache.put(address, responses.get(file).clone())));
+}
+
+// Where the browser can, it answers the folder's files from this build's cache itself, without
+// starting the worker, so that a returning visit is as quick as one answered from the browser's
+// own cache (Chromium's static routing). An address with a query, and any browser without the
+// routes, take the worker's fetch handler below. A file missing from the cache is fetched.
+function routes() {
+    const pattern = (text) => text.replace(/[:*?+(){}\\]/g, "\\$&");
+    return [...files.keys()].map((address) => {
+        const { protocol, hostname, port, pathname } = new URL(address);
+        return {
+            condition: { requestMethod: "GET",
+                         urlPattern: new URLPattern({ protocol, hostname, port,
+                                                      pathname: pattern(pathname), search: "" }) },
+            source: { cacheName },
+        };
+    });
 }
 
 async function olderBuilds() {
@@ -98,7 +118,19 @@ async function install() {
     }
 }
 
-self.addEventListener("install", (event) => event.waitUntil(install()));
+// The new build takes over as soon as it is kept whole: the pages open keep what they have loaded,
+// and their next load is the new build's, as the browser's routes to its cache, which answer
+// without the worker, can give nothing else. A browser without the routes is answered the same
+// way by the fetch handler.
+self.addEventListener("install", (event) => {
+    event.waitUntil((async () => {
+        await install();
+        // A browser that takes other rules than these is answered by the fetch handler alone.
+        if (event.addRoutes && self.URLPattern)
+            await event.addRoutes(routes()).catch(() => {});
+        await self.skipWaiting();
+    })());
+});
 
 // The cache of the worker that the older program had, named by its version alone: this folder's
 // when it holds nothing but files of this folder.
@@ -118,39 +150,8 @@ self.addEventListener("activate", (event) => event.waitUntil((async () => {
         .map((name) => caches.delete(name)));
 })()));
 
-// A newer build that has installed takes over at the next load of the page, when no other page of
-// the folder is open: this worker answers that load, and every request after it, from the newer
-// build's cache, so that each load's page and program come from one build. The newer build itself
-// starts, and removes this one, once no page of this worker is open. (Starting it at once, with
-// skipWaiting(), would have the browser hold the page's requests until this worker is idle.)
-let successor = null;
-
-async function handOver() {
-    const waiting = self.registration.waiting;
-    if (!waiting || (await self.clients.matchAll({ type: "window" })).length > 1)
-        return;
-    const channel = new MessageChannel();
-    const name = await new Promise((resolve) => {
-        channel.port1.onmessage = (event) => resolve(event.data);
-        setTimeout(() => resolve(null), 3000);
-        waiting.postMessage("hand over", [channel.port2]);
-    });
-    successor = name;
-}
-
-// A page that finds a build waiting asks it and this worker which build each one serves: the same
-// one where this worker has handed over already.
-self.addEventListener("message", (event) => {
-    if (event.data === "hand over" && event.source instanceof ServiceWorker)
-        event.ports[0].postMessage(cacheName);
-    else if (event.data === "build?")
-        event.ports[0]?.postMessage(successor ?? cacheName);
-});
-
 async function answer(request, file) {
-    if (request.mode === "navigate" && !successor)
-        await handOver();
-    const cached = await caches.match(addressOf(file), { cacheName: successor ?? cacheName });
+    const cached = await caches.match(addressOf(file), { cacheName });
     return cached ?? fetch(request);
 }
 

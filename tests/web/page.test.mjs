@@ -82,7 +82,8 @@ test("the service worker is active and has cached every file of the folder", asy
     const files = (await readdir(process.env.STATUSCODES_WEB_DIR))
         .filter((file) => !/\.(br|gz)$/.test(file) && file !== "service-worker.js")
         .map((file) => "/" + file);
-    assert.deepEqual(state.cached.sort(), files.sort());
+    // The page at the folder's own address too.
+    assert.deepEqual(state.cached.sort(), ["/", ...files].sort());
 });
 
 test("nothing is stored but the service worker's cache", async () => {

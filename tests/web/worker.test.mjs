@@ -193,8 +193,10 @@ async function load(page, address, expected, { offline = false } = {}) {
     const kept = expected.cached === null ? [] : [expected.cached].flat();
     const wanted = {
         waiting: expected.waiting,
+        // Each file at its address, and the page at the folder's own address too.
         cached: expected.cached === undefined ? undefined : kept.map((build) => Object.fromEntries(
-            Object.entries(build.digests).map(([file, digest]) => [scope + file, digest]))),
+            [[scope, build.digests["index.html"]],
+             ...Object.entries(build.digests).map(([file, digest]) => [scope + file, digest])])),
     };
     if (wanted.waiting === undefined && wanted.cached === undefined)
         return;
@@ -278,8 +280,8 @@ const cases = [
             await site.upload(B, { which: allButProgram(B) });
             await load(tab, origin + "/", { page: "A", cached: A, waiting: false });
             await site.upload(B);
-            await load(tab, origin + "/", { page: "A", notice: "updated", waiting: true });
-            await load(tab, origin + "/", { page: "B", cached: [A, B], waiting: true });
+            await load(tab, origin + "/", { page: "A", notice: "updated", waiting: false, cached: B });
+            await load(tab, origin + "/", { page: "B", cached: B, waiting: false });
             tab = await reopen(tab);
             await load(tab, origin + "/", { page: "B", cached: B, waiting: false });
             await load(tab, origin + "/", { page: "B", cached: B }, { offline: true });
@@ -307,8 +309,9 @@ const cases = [
             await site.truncate(rebuiltA.wasm, 1000);
             await load(tab, origin + "/", { page: "A", cached: A, waiting: false });
             await site.upload(rebuiltA, { which: (name) => name === rebuiltA.wasm });
-            await load(tab, origin + "/", { page: "A", notice: "updated", waiting: true });
-            await load(tab, origin + "/", { page: "rebuiltA", cached: [A, rebuiltA] });
+            await load(tab, origin + "/", { page: "A", notice: "updated", waiting: false,
+                                            cached: rebuiltA });
+            await load(tab, origin + "/", { page: "rebuiltA", cached: rebuiltA });
             tab = await reopen(tab);
             await load(tab, origin + "/", { page: "rebuiltA", cached: rebuiltA, waiting: false });
         },
@@ -321,9 +324,9 @@ const cases = [
             await load(tab, origin + "/", { page: "A", cached: A });
             await site.upload(B);
             const second = await openTab(tab.browserContext());
-            await load(second, origin + "/", { page: "A", notice: "updated", waiting: true });
+            await load(second, origin + "/", { page: "A", notice: "updated", waiting: false, cached: B });
             const third = await openTab(tab.browserContext());
-            await load(third, origin + "/", { page: "B", cached: [A, B] });
+            await load(third, origin + "/", { page: "B", cached: B });
         },
     },
     {
@@ -339,8 +342,8 @@ const cases = [
                 await cache.put("/lessons/index.html", new Response("lessons"));
             });
             await site.upload(B, { into: "b" });
-            await load(tab, origin + "/b/", { page: "A", notice: "updated", waiting: true });
-            await load(tab, origin + "/b/", { page: "B", cached: [A, B] });
+            await load(tab, origin + "/b/", { page: "A", notice: "updated", waiting: false, cached: B });
+            await load(tab, origin + "/b/", { page: "B", cached: B });
             tab = await reopen(tab);
             await load(tab, origin + "/b/", { page: "B", cached: B, waiting: false });
             const names = await tab.evaluate(() => caches.keys());
