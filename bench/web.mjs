@@ -76,7 +76,8 @@ async function workerReady(page) {
 
 // A first visit and a returning one of a page, in a browser context of their own: the page in a
 // new tab, closed, then opened again in another. Between the visits the page's service worker,
-// where it has one, is given time to be ready, as it would be by the next time a pupil comes.
+// where it has one, is given time to be ready, and is then stopped, as the browser has stopped
+// it by the next time a pupil comes.
 async function visits(which) {
     const context = await browser.createBrowserContext();
     const url = servers[which].origin + "/";
@@ -85,6 +86,8 @@ async function visits(which) {
         const { page, session } = await newTab(context);
         result[kind] = firstFrame(await tracedVisit(session, page, url, traceCategories), url);
         await workerReady(page);
+        await session.send("ServiceWorker.enable");
+        await session.send("ServiceWorker.stopAllWorkers");
         await page.close();
     }
     await context.close();
