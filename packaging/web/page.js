@@ -28,6 +28,15 @@
         offlineCopy.src = "offline.js";
         document.body.append(offlineCopy);
     }
+    // The focus ring of an option button that an arrow key has picked: WebKit does not count
+    // that focus as the keyboard's (:focus-visible), so the page tells the style sheet which of
+    // keyboard and pointer moved the focus last.
+    document.addEventListener("keydown", function () {
+        document.documentElement.classList.add("keyboard");
+    }, true);
+    document.addEventListener("pointerdown", function () {
+        document.documentElement.classList.remove("keyboard");
+    }, true);
     // A site's security policy that does not allow WebAssembly makes its compile fail with the
     // same error as a damaged file; the browser tells it apart by a violation of the policy's
     // script-src, as an eval, reported before or after the compile's failure. The page runs no

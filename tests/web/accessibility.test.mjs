@@ -201,6 +201,46 @@ test("the focus is drawn on the banner and on an option button where the page ha
     }
 });
 
+// WCAG's contrast ratio of two colours.
+function contrast(first, second) {
+    const luminance = (colour) => colour.map((value) => value / 255)
+        .map((value) => (value <= 0.04045 ? value / 12.92 : ((value + 0.055) / 1.055) ** 2.4))
+        .reduce((sum, value, i) => sum + value * [0.2126, 0.7152, 0.0722][i], 0);
+    const [light, dark] = [luminance(first), luminance(second)].sort((a, b) => b - a);
+    return (light + 0.05) / (dark + 0.05);
+}
+
+// In forced colours the page takes the palette's colours, and the banner's image keeps its own
+// white edge: the ring must stand out on the page beside the banner, at 3:1 at least.
+for (const scheme of ["light", "dark"]) {
+    test(`in forced colours, ${scheme} palette, the banner's focus ring stands out around it`, async () => {
+        const { page: forced } = await openProgram(browser, server.origin);
+        const emulation = await forced.createCDPSession();
+        await emulation.send("Emulation.setEmulatedMedia", { features: [
+            { name: "forced-colors", value: "active" }, { name: "prefers-color-scheme", value: scheme }] });
+        const origin = await forced.$eval("#StatusForm", (form) => form.getBoundingClientRect().toJSON());
+        const { x, y, width, height } = controls.banner;
+        // Along the middle of the banner's top and bottom edges: just outside its border, and
+        // the page 5 pixels out.
+        const around = async () => {
+            const image = await screenshot(forced);
+            return [y - 1, y + height].map((ring) => ({
+                ring: image.at(origin.x + x + width / 2, origin.y + ring),
+                page: image.at(origin.x + x + width / 2, origin.y + (ring < y ? y - 5 : y + height + 4)),
+            }));
+        };
+        const unfocused = await around();
+        await forced.focus("#Picture1");
+        const focused = await around();
+        for (const [i, { ring, page: beside }] of focused.entries()) {
+            assert.deepEqual(unfocused[i].ring, unfocused[i].page, "the page beside the banner is of one colour");
+            assert.ok(contrast(ring, beside) >= 3,
+                      `ring ${ring} on the page's ${beside}: contrast ${contrast(ring, beside).toFixed(2)}`);
+        }
+        await forced.close();
+    });
+}
+
 test("the keyboard scrolls the box and selects all of it", async () => {
     const { page: fresh } = await openProgram(browser, server.origin);
     await fresh.keyboard.press("PageDown");

@@ -24,7 +24,7 @@ test("the page loads the program, its font and its banner with no console error"
     for (const file of ["/", "/statuscodes.wasm", "/statuscodes-serif.woff2",
                         "/banner.jpg", "/offline.js"])
         assert.ok(asked.includes(file), `the page did not ask for ${file}: ${asked.join(" ")}`);
-    // The program is asked for once, its preload taken up by the program's own request.
+    // The program is asked for once, by the page's own request.
     assert.equal(asked.filter((file) => file === "/statuscodes.wasm").length, 1, asked.join(" "));
 });
 
