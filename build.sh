@@ -32,11 +32,11 @@ windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev ninja-build zip unzip wixl
     wine wine64 binutils-mingw-w64-x86-64 qt6-translations-l10n)
 bench_packages=(libxcb1-dev xvfb openbox x11-utils dbus-daemon valgrind perl linux-perf binutils)
 # The web build (Debian's emscripten, with the node modules it runs on; fontTools and woff2 cut
-# the window's font; brotli and gzip compress the files) and its tests in Debian's Chromium and
-# Firefox ESR, driven from node, Firefox on an X server of the tests' own; poppler's tools read
-# the pages it prints.
+# the window's font; brotli and gzip compress the files) and its tests in Debian's Chromium,
+# Firefox ESR and WebKitGTK (through its WebDriver), driven from node, the last two on an X server
+# of the tests' own; poppler's tools read the pages it prints.
 web_packages=(cmake make emscripten binaryen node-acorn python3-fonttools woff2 brotli)
-web_test_packages=(chromium firefox-esr xvfb xauth poppler-utils)
+web_test_packages=(chromium firefox-esr webkit2gtk-driver xvfb xauth poppler-utils)
 # The release: git for the source tarball, dpkg-dev for the Debian package's flags and
 # dependencies.
 release_packages=(git zip dpkg-dev)

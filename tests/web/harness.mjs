@@ -1,6 +1,6 @@
 // What every browser test of the web build shares: a static server of the folder on 127.0.0.1,
-// headless Chromium, Firefox ESR on an X server of its own, the program's page loaded until its
-// window shows whole, and the pixels of a screenshot.
+// headless Chromium, Firefox ESR and WebKitGTK each on an X server of its own, the program's page
+// loaded until its window shows whole, and the pixels of a screenshot.
 import { execFile, spawn } from "node:child_process";
 import { createServer } from "node:http";
 import { mkdtemp, readFile, rm, stat, writeFile } from "node:fs/promises";
@@ -85,8 +85,9 @@ function writable(response) {
 
 // Serves the folder as any static web server would: each file with a validator (an ETag), so
 // that a browser asking again whether its copy is current is answered 304 with no body.
-// `requests` records every path asked for, `bodies` every path sent whole, `bytes()` what they
-// came to. With `precompressed`, as a server set up to serve a file's .br or .gz copy does, to a
+// `requests` records every path asked for, `bodies` every path sent whole, `bodiesFrom` each of those
+// with the address it was asked for from (its Referer: the page's, or its worker's script's),
+// `bytes()` what they came to. With `precompressed`, as a server set up to serve a file's .br or .gz copy does, to a
 // browser that accepts that encoding; `dir` serves another folder; `bytesPerSecond` makes all
 // responses share one link of that speed, as the pupils of a classroom share their school's.
 // `alter(path, headers, body)`, where given, stands for a server that serves a file otherwise:
@@ -96,6 +97,7 @@ export async function serve({ precompressed = false, dir = webDir, bytesPerSecon
                               alter } = {}) {
     const requests = [];
     const bodies = [];
+    const bodiesFrom = [];
     let bytes = 0;
     let linkFreeAt = 0;
     const send = async (response, body) => {
@@ -155,6 +157,7 @@ export async function serve({ precompressed = false, dir = webDir, bytesPerSecon
                 return;
             }
             bodies.push(path);
+            bodiesFrom.push({ path, referrer: request.headers.referer ?? "" });
             response.writeHead(200, headers);
             await send(response, body);
         } catch {
@@ -169,6 +172,7 @@ export async function serve({ precompressed = false, dir = webDir, bytesPerSecon
         origin,
         requests,
         bodies,
+        bodiesFrom,
         bytes: () => bytes,
         close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
     };
@@ -184,10 +188,8 @@ export async function launch(extraArgs = []) {
                               protocolTimeout: 60000 });
 }
 
-// Debian's Firefox ESR, driven over WebDriver BiDi, in a window on an X server of its own, as a
-// desktop's Firefox shows the page, with `prefs` on top of the tests' own. Closing the browser ends
-// the server too.
-export async function launchFirefox(prefs = {}) {
+// An X server of the caller's own: its display, and a function that ends it.
+async function startX() {
     const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                        { stdio: ["ignore", "ignore", "ignore", "pipe"] });
     try {
@@ -195,9 +197,22 @@ export async function launchFirefox(prefs = {}) {
             xvfb.stdio[3].once("data", (data) => resolve(":" + String(data).trim()));
             xvfb.once("exit", (code) => reject(new Error(`Xvfb ended with ${code} before it started`)));
         });
+        return { display, stop: () => xvfb.kill() };
+    } catch (error) {
+        xvfb.kill();
+        throw error;
+    }
+}
+
+// Debian's Firefox ESR, driven over WebDriver BiDi, in a window on an X server of its own, as a
+// desktop's Firefox shows the page, with `prefs` on top of the tests' own. Closing the browser ends
+// the server too.
+export async function launchFirefox(prefs = {}) {
+    const x = await startX();
+    try {
         const browser = await puppeteer.launch({
             browser: "firefox", executablePath: "/usr/bin/firefox-esr", headless: false,
-            env: { ...process.env, DISPLAY: display }, protocolTimeout: 60000,
+            env: { ...process.env, DISPLAY: x.display }, protocolTimeout: 60000,
             // The scroll bars of a classic desktop, which show without the pointer over them.
             extraPrefsFirefox: { "intl.accept_languages": "bg", "widget.gtk.overlay-scrollbars.enabled": false,
                                  ...prefs },
@@ -207,12 +222,147 @@ export async function launchFirefox(prefs = {}) {
             try {
                 await close();
             } finally {
-                xvfb.kill();
+                x.stop();
             }
         };
         return browser;
     } catch (error) {
-        xvfb.kill();
+        x.stop();
+        throw error;
+    }
+}
+
+// A port that nothing listens on now.
+function freePort() {
+    return new Promise((resolve, reject) => {
+        const probe = createServer();
+        probe.once("error", reject);
+        probe.listen(0, "127.0.0.1", () => {
+            const { port } = probe.address();
+            probe.close(() => resolve(port));
+        });
+    });
+}
+
+// The keys of the WebDriver protocol, by the names puppeteer gives them.
+const webDriverKeys = {
+    Tab: "\uE004", Enter: "\uE007", Shift: "\uE008", Control: "\uE009", Space: " ",
+    PageUp: "\uE00E", PageDown: "\uE00F", End: "\uE010", Home: "\uE011",
+    ArrowLeft: "\uE012", ArrowUp: "\uE013", ArrowRight: "\uE014", ArrowDown: "\uE015",
+};
+const webDriverKey = (key) => webDriverKeys[key] ?? (/^Key[A-Z]$/.test(key) ? key.slice(3).toLowerCase() : key);
+
+// Debian's WebKitGTK, Safari's engine: its MiniBrowser, driven by its WebDriver (WebKitWebDriver,
+// which speaks classic WebDriver over HTTP), in a window on an X server of its own. Each new page
+// is a WebDriver session of its own, a browser with a profile of its own, and answers the calls
+// of puppeteer's Page that the tests make. WebKit's WebDriver reports no console messages, so a
+// page's `on` is there for none. Closing the browser ends its pages, the driver and the server.
+export async function launchWebKit() {
+    const x = await startX();
+    const port = await freePort();
+    const driver = spawn("WebKitWebDriver", ["--host=127.0.0.1", `--port=${port}`],
+                         { env: { ...process.env, DISPLAY: x.display }, stdio: "ignore" });
+    const base = `http://127.0.0.1:${port}`;
+    const call = async (method, path, body) => {
+        const response = await fetch(base + path, {
+            method, headers: { "Content-Type": "application/json" },
+            body: body === undefined ? undefined : JSON.stringify(body),
+            signal: AbortSignal.timeout(60000) });
+        const { value } = await response.json();
+        if (!response.ok)
+            throw new Error(`WebKitWebDriver, ${method} ${path}: ${value.error}: ${value.message}`);
+        return value;
+    };
+    const pages = new Set();
+    const browser = {
+        async close() {
+            try {
+                await Promise.all([...pages].map((page) => page.close()));
+            } finally {
+                driver.kill();
+                x.stop();
+            }
+        },
+        async newPage() {
+            const { sessionId } = await call("POST", "/session", { capabilities: { alwaysMatch: {
+                "webkitgtk:browserOptions": {
+                    binary: "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser", args: ["--automation"] } } } });
+            const session = (method, path, body) => call(method, `/session/${sessionId}${path}`, body);
+            const actions = (source) => session("POST", "/actions", { actions: [source] });
+            const keys = (steps) => actions({ type: "key", id: "keyboard", actions: steps });
+            const page = {
+                on() {},
+                evaluate: (fn, ...args) => session("POST", "/execute/sync", {
+                    script: `return (${fn}).apply(null, arguments);`, args }),
+                $eval: (selector, fn, ...args) => session("POST", "/execute/sync", {
+                    script: `return (${fn}).apply(null, [document.querySelector(arguments[0]),
+                                                        ...Array.prototype.slice.call(arguments, 1)]);`,
+                    args: [selector, ...args] }),
+                focus: (selector) => page.$eval(selector, (element) => element.focus()),
+                async waitForFunction(fn, { timeout = 30000, polling = 100 } = {}, ...args) {
+                    const until = Date.now() + timeout;
+                    for (;;) {
+                        const value = await page.evaluate(fn, ...args);
+                        if (value)
+                            return { jsonValue: async () => value };
+                        if (Date.now() > until)
+                            throw new Error(`waiting failed: ${timeout} ms exceeded`);
+                        await sleep(polling);
+                    }
+                },
+                goto: (url) => session("POST", "/url", { url }),
+                reload: () => session("POST", "/refresh", {}),
+                title: () => session("GET", "/title"),
+                // The window's size, for the view inside it to be as asked.
+                async setViewport({ width, height }) {
+                    for (let step = 0; step < 3; ++step) {
+                        const inner = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
+                        if (inner[0] === width && inner[1] === height)
+                            return;
+                        const rect = await session("GET", "/window/rect");
+                        await session("POST", "/window/rect", { width: rect.width + width - inner[0],
+                                                                height: rect.height + height - inner[1] });
+                    }
+                    throw new Error(`WebKit's view is not ${width} by ${height}`);
+                },
+                async screenshot({ clip } = {}) {
+                    if (clip)
+                        throw new Error("WebKit's screenshots are of the whole view");
+                    return session("GET", "/screenshot");
+                },
+                mouse: {
+                    click: (x, y) => actions({ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" },
+                        actions: [{ type: "pointerMove", duration: 0, origin: "viewport",
+                                    x: Math.round(x), y: Math.round(y) },
+                                  { type: "pointerDown", button: 0 }, { type: "pointerUp", button: 0 }] }),
+                },
+                keyboard: {
+                    down: (key) => keys([{ type: "keyDown", value: webDriverKey(key) }]),
+                    up: (key) => keys([{ type: "keyUp", value: webDriverKey(key) }]),
+                    press: (key) => keys([{ type: "keyDown", value: webDriverKey(key) },
+                                          { type: "keyUp", value: webDriverKey(key) }]),
+                },
+                async close() {
+                    if (pages.delete(page))
+                        await session("DELETE", "");
+                },
+            };
+            pages.add(page);
+            return page;
+        },
+    };
+    try {
+        // The driver answers once it listens.
+        const until = Date.now() + 30000;
+        while (!await fetch(base + "/status").then((response) => response.ok, () => false)) {
+            if (driver.exitCode !== null || Date.now() > until)
+                throw new Error("WebKitWebDriver did not start within 30 s");
+            await sleep(50);
+        }
+        return browser;
+    } catch (error) {
+        driver.kill();
+        x.stop();
         throw error;
     }
 }
