@@ -67,8 +67,10 @@ const char bulgarianUsage[] = R"(Употреба: statuscodes [опция ...]
 man statuscodes.
 )";
 
-// Bulgarian where the C library's messages locale is a Bulgarian one that is installed; for one
-// that is not, the C library falls back to its own "C" locale, and the program to English.
+} // namespace
+
+// For a Bulgarian locale that is not installed, the C library falls back to its own "C" locale,
+// and the program to English.
 UsageLanguage messagesLanguage()
 {
 #ifdef LC_MESSAGES
@@ -82,8 +84,6 @@ UsageLanguage messagesLanguage()
     return UsageLanguage::English;
 }
 
-// The text in the encoding of the C library's character-type locale; empty where that cannot
-// hold every character of it (Cyrillic under the "C" locale).
 std::string locallyEncoded(const QString &text)
 {
     const std::wstring wide = text.toStdWString();
@@ -94,8 +94,6 @@ std::string locallyEncoded(const QString &text)
     std::wcstombs(bytes.data(), wide.c_str(), bytes.size());
     return bytes;
 }
-
-} // namespace
 
 CommandLineRequest commandLineRequest(const QStringList &arguments)
 {

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 
 enum class CommandLineRequest { StartWindow, ShowUsage, ShowVersion };
 
@@ -14,6 +15,13 @@ enum class CommandLineRequest { StartWindow, ShowUsage, ShowVersion };
 CommandLineRequest commandLineRequest(const QStringList &arguments);
 
 enum class UsageLanguage { English, Bulgarian };
+
+// Bulgarian where the C library's messages locale is a Bulgarian one that is installed.
+UsageLanguage messagesLanguage();
+
+// The text in the encoding of the C library's character-type locale; empty where that cannot
+// hold every character of it (Cyrillic under the "C" locale).
+std::string locallyEncoded(const QString &text);
 
 // The options that the manual page tells, in the given language.
 QString usageText(UsageLanguage language);

@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
         return *answered;
     ignoreBadScaleSettings();
     choosePlatform();
-    guardPlatformStart();
+    guardPlatformStart(argc, argv);
     QApplication app(argc, argv);
     endPlatformStartGuard();
     // Wayland shells find the menu entry, its name and icon, through the window's app id.

@@ -1,11 +1,23 @@
 // Qt reports a display that cannot be opened with messages from its platform plugin, then a
-// fatal message. The messages give the reason; the fatal message ends the program here, before
-// Qt's abort(). Messages of a start that succeeds are passed on once it is over, as Qt would have
-// printed them. Qt's own threads (the X event reader, D-Bus) may report while the start runs, so
-// the messages are guarded by a lock.
+// fatal message. The fatal message ends the program here, before Qt's abort(), with a line of
+// the program's own: which platform and display it could not open, as the program finds out for
+// itself once the start has failed (so a good start costs nothing), and Qt's reason where the
+// display answers all the same. Messages of a start that succeeds are passed on once it is over,
+// as Qt would have printed them. Qt's own threads (the X event reader, D-Bus) may report while
+// the start runs, so the messages are guarded by a lock.
 #include "platformstart.h"
 
-#include <QRegularExpression>
+#ifdef Q_OS_LINUX
+#include "displayreach.h"
+#endif
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPluginLoader>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QWidget>
 #include <QtGlobal>
@@ -57,6 +69,9 @@ bool starting = false;
 bool passingOn = false;
 QList<StartMessage> startMessages;
 QList<HeldMessage> heldMessages;
+// The start's arguments and Qt's own platform, as they were before Qt read them.
+QStringList startArguments;
+QString defaultPlatform;
 
 void platformStartHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
@@ -67,7 +82,14 @@ void platformStartHandler(QtMsgType type, const QMessageLogContext &context, con
         return;
     }
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", qPrintable(platformFailureLine(startMessages, text)));
+        const StartCircumstances circumstances =
+            startCircumstances(startArguments, defaultPlatform);
+        std::string line = locallyEncoded(
+            platformFailureLine(circumstances, startMessages, text, messagesLanguage()));
+        if (line.empty())
+            line = locallyEncoded(
+                platformFailureLine(circumstances, startMessages, text, UsageLanguage::English));
+        std::fprintf(stderr, "%s\n", line.c_str());
         std::_Exit(EXIT_FAILURE);
     }
     const StartMessage message {QByteArray(context.category), text};
@@ -83,54 +105,183 @@ void platformStartHandler(QtMsgType type, const QMessageLogContext &context, con
 
 } // namespace
 
-QString platformFailureLine(const QList<StartMessage> &messages, const QString &fatalMessage)
+namespace {
+
+// The value of Qt's option (one dash or two), the last one given; null where none is.
+QString optionValue(const QStringList &arguments, QLatin1String name)
 {
-    const QString cannotOpen = QStringLiteral("statuscodes: cannot open a display (%1)");
-    // Qt's own fatal message when no platform started; a platform that ends the start itself
-    // (eglfs without a graphics device) names the cause in its fatal message.
-    if (!fatalMessage.contains(QLatin1String("no Qt platform plugin could be initialized")))
-        return cannotOpen.arg(fatalMessage.trimmed().section(u'\n', 0, 0).trimmed());
-
-    // Qt's plugin loader says for each platform asked for, in turn, whether it was not there or
-    // failed to start; what the platform itself said while it failed comes just before that.
-    static const QRegularExpression notLoaded(
-        QStringLiteral(R"re(^Could not load the Qt platform plugin ".*" in ".*" even though)re"));
-    static const QRegularExpression notFound(
-        QStringLiteral(R"re(^Could not find the Qt platform plugin "(.*)" in ")re"));
-    QStringList missing;
-    // Where the messages of the platform being tried begin.
-    qsizetype platformsOwn = 0;
-    for (qsizetype i = 0; i < messages.size(); ++i) {
-        if (messages.at(i).category != "qt.qpa.plugin")
-            continue;
-        const QString &loaderSays = messages.at(i).text;
-        if (notLoaded.match(loaderSays).hasMatch()) {
-            const QString &cause = platformsOwn < i ? messages.at(platformsOwn).text : loaderSays;
-            return cannotOpen.arg(cause.trimmed());
-        }
-        const QRegularExpressionMatch name = notFound.match(loaderSays);
-        if (name.hasMatch())
-            missing.append(u'"' + name.captured(1) + u'"');
-        platformsOwn = i + 1;
+    QString value;
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == u'-' + name || argument == QLatin1String("--") + name)
+            value = arguments.at(++i);
     }
-
-    // Only empty names were given (-platform ''), or names of platforms that are not there.
-    static const QRegularExpression availableList(
-        QStringLiteral(R"(Available platform plugins are: (.*)\.)"));
-    const QRegularExpressionMatch available = availableList.match(fatalMessage);
-    return QStringLiteral("statuscodes: no windowing platform %1 (%2)")
-        .arg(missing.isEmpty() ? QStringLiteral("\"\"") : missing.join(QLatin1String(" or ")),
-             available.hasMatch() ? QLatin1String("available: ") + available.captured(1)
-                                  : QStringLiteral("none is installed"));
+    return value;
 }
 
-void guardPlatformStart()
+// The platforms of the plugins in the folder, by the keys their metadata gives.
+QStringList platformsIn(const QString &folder)
+{
+    QStringList keys;
+    const QDir plugins(folder);
+    for (const QString &file : plugins.entryList(QDir::Files, QDir::Name)) {
+        const QJsonObject metaData = QPluginLoader(plugins.filePath(file)).metaData();
+        if (!metaData.value(QLatin1String("IID"))
+                 .toString()
+                 .startsWith(
+                     QLatin1String("org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface")))
+            continue;
+        const QJsonArray names = metaData.value(QLatin1String("MetaData"))
+                                     .toObject()
+                                     .value(QLatin1String("Keys"))
+                                     .toArray();
+        for (const QJsonValue &name : names)
+            keys.append(name.toString().toLower());
+    }
+    return keys;
+}
+
+} // namespace
+
+StartCircumstances startCircumstances(const QStringList &arguments, const QString &defaultPlatform)
+{
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    StartCircumstances found;
+    // As Qt reads them: -platform over QT_QPA_PLATFORM over Qt's own platform; names apart by
+    // semicolons, each with its options after a colon.
+    QString platforms = optionValue(arguments, QLatin1String("platform"));
+    if (platforms.isNull())
+        platforms = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
+    found.platformGiven = !platforms.isNull();
+    if (!found.platformGiven)
+        platforms = defaultPlatform;
+    for (const QString &asked : platforms.split(u';', Qt::SkipEmptyParts)) {
+        const QString name = asked.section(u':', 0, 0).toLower();
+        if (!name.isEmpty())
+            found.platformsAsked.append(name);
+    }
+
+    // Where Qt looks for platforms: the folder given, then each library path's.
+    QString givenFolder = optionValue(arguments, QLatin1String("platformpluginpath"));
+    if (givenFolder.isNull())
+        givenFolder = environment.value(QStringLiteral("QT_QPA_PLATFORM_PLUGIN_PATH"));
+    if (!givenFolder.isEmpty())
+        found.platformsInstalled = platformsIn(givenFolder);
+    for (const QString &path : QCoreApplication::libraryPaths()) {
+        for (const QString &name : platformsIn(path + QLatin1String("/platforms"))) {
+            if (!found.platformsInstalled.contains(name))
+                found.platformsInstalled.append(name);
+        }
+    }
+
+    QString display = optionValue(arguments, QLatin1String("display"));
+    if (display.isNull())
+        display = environment.value(QStringLiteral("DISPLAY"));
+    found.xDisplay = display.toLocal8Bit();
+    found.waylandDisplay =
+        environment.value(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"))
+            .toLocal8Bit();
+    const QString runtime = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (found.waylandDisplay.startsWith('/'))
+        found.waylandSocket = found.waylandDisplay;
+    else if (!runtime.isEmpty())
+        found.waylandSocket = runtime.toLocal8Bit() + '/' + found.waylandDisplay;
+#ifdef Q_OS_LINUX
+    if (found.platformsAsked.contains(QLatin1String("xcb")) && !found.xDisplay.isEmpty())
+        found.xDisplayAnswers = xDisplayAnswers(found.xDisplay);
+    if (found.platformsAsked.contains(QLatin1String("wayland")) && !found.waylandSocket.isEmpty())
+        found.waylandDisplayAnswers = waylandSocketAnswers(found.waylandSocket);
+#endif
+    return found;
+}
+
+QString platformFailureLine(const StartCircumstances &circumstances,
+                            const QList<StartMessage> &messages, const QString &fatalMessage,
+                            UsageLanguage language)
+{
+    const bool bulgarian = language == UsageLanguage::Bulgarian;
+    const QString nothingAnswers = bulgarian ? QStringLiteral("там нищо не отговаря")
+                                             : QStringLiteral("nothing answers there");
+    // Qt's reason where the display answers all the same: the platform's own last word (a
+    // message of Qt's platform categories other than its plugin loader's), or Qt's fatal one.
+    QString qtReason = fatalMessage.trimmed().section(u'\n', 0, 0).trimmed();
+    for (const StartMessage &message : messages) {
+        if (message.category.startsWith("qt.qpa.") && message.category != "qt.qpa.plugin")
+            qtReason = message.text.trimmed();
+    }
+    qtReason.prepend(QLatin1String("Qt: "));
+
+    const QString noneNamed = bulgarian
+        ? QStringLiteral("statuscodes: не може да се отвори дисплей (не е посочен дисплей)")
+        : QStringLiteral("statuscodes: cannot open a display (no display is named)");
+    if (!circumstances.platformGiven && circumstances.platformsAsked.isEmpty())
+        return noneNamed;
+    for (const QString &platform : circumstances.platformsAsked) {
+        if (!circumstances.platformsInstalled.contains(platform))
+            continue;
+        if (platform == QLatin1String("xcb")) {
+            if (circumstances.xDisplay.isEmpty())
+                return noneNamed;
+            const QString display = QString::fromLocal8Bit(circumstances.xDisplay);
+            const QString reason = circumstances.xDisplayAnswers ? qtReason : nothingAnswers;
+            return (bulgarian
+                        ? QStringLiteral("statuscodes: X дисплеят %1 не може да се отвори (%2)")
+                        : QStringLiteral("statuscodes: cannot open the X display %1 (%2)"))
+                .arg(display, reason);
+        }
+        if (platform == QLatin1String("wayland")) {
+            const QString display = QString::fromLocal8Bit(circumstances.waylandDisplay);
+            QString reason = nothingAnswers;
+            if (circumstances.waylandSocket.isEmpty())
+                reason = bulgarian ? QStringLiteral("XDG_RUNTIME_DIR не е зададена")
+                                   : QStringLiteral("XDG_RUNTIME_DIR is not set");
+            else if (circumstances.waylandDisplayAnswers)
+                reason = qtReason;
+            return (bulgarian
+                        ? QStringLiteral(
+                            "statuscodes: Wayland дисплеят %1 не може да се отвори (%2)")
+                        : QStringLiteral("statuscodes: cannot open the Wayland display %1 (%2)"))
+                .arg(display, reason);
+        }
+        return (bulgarian ? QStringLiteral(
+                    "statuscodes: графичната платформа \"%1\" не може да се стартира (%2)")
+                          : QStringLiteral(
+                              "statuscodes: cannot start the windowing platform \"%1\" (%2)"))
+            .arg(platform, qtReason);
+    }
+
+    // None of the platforms asked for is there, or only empty names were given.
+    QStringList asked;
+    for (const QString &platform : circumstances.platformsAsked)
+        asked.append(u'"' + platform + u'"');
+    const QString names = asked.isEmpty()
+        ? QStringLiteral("\"\"")
+        : asked.join(bulgarian ? QStringLiteral(" или ") : QStringLiteral(" or "));
+    QString available;
+    if (circumstances.platformsInstalled.isEmpty())
+        available =
+            bulgarian ? QStringLiteral("няма инсталирана") : QStringLiteral("none is installed");
+    else
+        available = (bulgarian ? QStringLiteral("налични: ") : QStringLiteral("available: "))
+            + circumstances.platformsInstalled.join(QLatin1String(", "));
+    return (bulgarian ? QStringLiteral("statuscodes: няма графична платформа %1 (%2)")
+                      : QStringLiteral("statuscodes: no windowing platform %1 (%2)"))
+        .arg(names, available);
+}
+
+void guardPlatformStart(int argc, char *argv[])
 {
     const bool passOn = someWarningIsFatal();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
     {
         const std::lock_guard<std::mutex> locker(startLock);
         starting = true;
         passingOn = passOn;
+        startArguments = arguments;
+        // Without an application object, the platform Qt starts when none is asked for.
+        defaultPlatform = QGuiApplication::platformName();
     }
     previousHandler = qInstallMessageHandler(platformStartHandler);
 }
@@ -159,8 +310,19 @@ bool screenCanShow(const QWidget &window)
     const int depth = window.screen()->depth();
     if (depth >= 15)
         return true;
-    std::fprintf(stderr,
-                 "statuscodes: cannot use the display (a colour depth of %d bits, below 15)\n",
-                 depth);
+    const auto line = [depth](UsageLanguage language) {
+        return locallyEncoded(
+            (language == UsageLanguage::Bulgarian
+                 ? QStringLiteral(
+                     "statuscodes: дисплеят не може да се използва (дълбочина на цвета %1 бита, "
+                     "под 15)")
+                 : QStringLiteral(
+                     "statuscodes: cannot use the display (a colour depth of %1 bits, below 15)"))
+                .arg(depth));
+    };
+    std::string text = line(messagesLanguage());
+    if (text.empty())
+        text = line(UsageLanguage::English);
+    std::fprintf(stderr, "%s\n", text.c_str());
     return false;
 }

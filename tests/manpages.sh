@@ -15,10 +15,11 @@ cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
 # heading and group names, and the letter ѝ (the pronoun "her"), which hunspell has no entry for.
 known_bulgarian=(Незастрашен природозащитния ѝ)
 
-# page LANGUAGE FILE SECTION-HEADINGS...: the checks of one page.
+# page LANGUAGE FILE FAILURE-LINE SECTION-HEADINGS...: the checks of one page, which shows the
+# start of a failure line in its own language.
 page() {
-    local language=$1 file=$2 heading rendered
-    shift 2
+    local language=$1 file=$2 failure=$3 heading rendered
+    shift 3
     check "$language: cmake --install installs $file" test -s "$work/prefix/$file"
     [ -s "$work/prefix/$file" ] || return 0
     zcat "$work/prefix/$file" >"$work/$language.1"
@@ -35,17 +36,16 @@ page() {
     for heading in "$@"; do
         check "$language: the page has the section $heading" grep -qx "$heading" <<<"$rendered"
     done
-    for word in -platform QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY XDG_SESSION_TYPE \
-        'statuscodes: cannot open a display'; do
+    for word in -platform QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY XDG_SESSION_TYPE "$failure"; do
         check "$language: the page names $word" grep -qF -- "$word" <<<"$rendered"
     done
     check "$language: whatis reads the page's name" \
         grep -q '"statuscodes - ' <<<"$(lexgrog "$work/$language.1")"
 }
 
-page English share/man/man1/statuscodes.1.gz NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT \
+page English share/man/man1/statuscodes.1.gz 'statuscodes: cannot open the X display' NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT \
     'EXIT STATUS' 'SEE ALSO'
-page Bulgarian share/man/bg/man1/statuscodes.1.gz ИМЕ СИНТАКСИС ОПИСАНИЕ ОПЦИИ СРЕДА \
+page Bulgarian share/man/bg/man1/statuscodes.1.gz 'statuscodes: X дисплеят' ИМЕ СИНТАКСИС ОПИСАНИЕ ОПЦИИ СРЕДА \
     'КОД НА ЗАВЪРШВАНЕ' 'ВИЖТЕ СЪЩО'
 
 if [ -s "$work/Bulgarian.1" ]; then

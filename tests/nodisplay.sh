@@ -77,15 +77,17 @@ expect_output() {
 available=$({ "$program" -platform nonexistent 2>&1 || true; } | sed -n 's/.*(available: \(.*\))$/\1/p')
 [ -n "$available" ] || fail "no list of Qt's platforms in: $("$program" -platform nonexistent 2>&1)"
 
-expect_error "no DISPLAY at all" \
-    "statuscodes: cannot open a display (could not connect to display)" --
+expect_error "no DISPLAY at all" "statuscodes: cannot open a display (no display is named)" --
 expect_error "a display that is not there" \
-    "statuscodes: cannot open a display (could not connect to display :4242)" DISPLAY=:4242 --
+    "statuscodes: cannot open the X display :4242 (nothing answers there)" DISPLAY=:4242 --
+expect_error "a display named by -display that is not there, over DISPLAY" \
+    "statuscodes: cannot open the X display :4243 (nothing answers there)" DISPLAY=:4242 \
+    -- -display :4243
 expect_error "neither the X display nor the Wayland one there: the X one's reason" \
-    "statuscodes: cannot open a display (could not connect to display :4242)" \
+    "statuscodes: cannot open the X display :4242 (nothing answers there)" \
     DISPLAY=:4242 WAYLAND_DISPLAY=wayland-99 --
-expect_error "no X server, a Wayland display that is not there: Qt's cause, not its loader's" \
-    "statuscodes: cannot open a display (Failed to create wl_display (No such file or directory))" \
+expect_error "no X server, a Wayland display that is not there" \
+    "statuscodes: cannot open the Wayland display wayland-99 (nothing answers there)" \
     WAYLAND_DISPLAY=wayland-99 --
 expect_error "an empty -platform" "statuscodes: no windowing platform \"\" (available: $available)" \
     -- -platform ''
@@ -97,9 +99,9 @@ expect_error "two platforms, neither there" \
     "statuscodes: no windowing platform \"foo\" or \"bar\" (available: $available)" \
     "QT_QPA_PLATFORM=foo;bar" --
 expect_error "an unknown option is ignored" \
-    "statuscodes: cannot open a display (could not connect to display)" -- --frobnicate
+    "statuscodes: cannot open a display (no display is named)" -- --frobnicate
 expect_error "a title of -v is Qt's, not the version" \
-    "statuscodes: cannot open a display (could not connect to display)" -- -qwindowtitle -v
+    "statuscodes: cannot open a display (no display is named)" -- -qwindowtitle -v
 
 expect_output "--version" "statuscodes 1.0.0.0" -- --version
 expect_output "-v" "statuscodes 1.0.0.0" -- -v
@@ -149,6 +151,27 @@ else
 fi
 expect_output "--version under LC_ALL=bg_BG.CP1251" "statuscodes 1.0.0.0" \
     LOCPATH="$work/locale" LC_ALL=bg_BG.CP1251 -- --version
+
+# The program's own line in Bulgarian where its usage is, with Qt's names as they are.
+bulgarian=(LOCPATH="$work/locale" LANG=bg_BG.UTF-8)
+expect_error "no DISPLAY at all, in Bulgarian" \
+    "statuscodes: не може да се отвори дисплей (не е посочен дисплей)" "${bulgarian[@]}" --
+expect_error "a display that is not there, in Bulgarian" \
+    "statuscodes: X дисплеят :4242 не може да се отвори (там нищо не отговаря)" \
+    "${bulgarian[@]}" DISPLAY=:4242 --
+expect_error "a Wayland display that is not there, in Bulgarian" \
+    "statuscodes: Wayland дисплеят wayland-99 не може да се отвори (там нищо не отговаря)" \
+    "${bulgarian[@]}" WAYLAND_DISPLAY=wayland-99 --
+expect_error "a misspelt platform, in Bulgarian" \
+    "statuscodes: няма графична платформа \"xcbb\" (налични: $available)" "${bulgarian[@]}" \
+    -- -platform xcbb
+run LOCPATH="$work/locale" LC_ALL=bg_BG.CP1251 DISPLAY=:4242 --
+said=$(iconv -f CP1251 -t UTF-8 <<<"$err")
+if [ "$status" = 1 ] && [ "$said" = "statuscodes: X дисплеят :4242 не може да се отвори (там нищо не отговаря)" ]; then
+    echo "PASS: a display that is not there under LC_ALL=bg_BG.CP1251: said in CP1251: $said"
+else
+    fail "a display that is not there under LC_ALL=bg_BG.CP1251: exit code $status, said: $said"
+fi
 
 # Output that cannot be written is an error of its own.
 status=0
