@@ -45,7 +45,9 @@ start_accessibility_bus
 
 # A speech server whose only voice writes each text, with the language asked for, to a file, each
 # ended by the record separator (a text may hold line breaks):
-# a second record of what Orca said, and of the voice it chose. It starts no voice without a
+# a second record of what Orca said, and of the voice it chose. It takes a tenth of a second for
+# each, as a voice takes its time to speak: speech that Orca stops while it is still queued is
+# lost to the voice, as a listener would lose it. It starts no voice without a
 # sound device; ALSA's null device is one.
 mkdir -p "$work/speech/modules"
 cat >"$work/speech/speechd.conf" <<EOF
@@ -54,7 +56,7 @@ DefaultModule file
 AudioOutputMethod "alsa"
 EOF
 cat >"$work/speech/modules/file.conf" <<EOF
-GenericExecuteSynth "printf '%s\\\\t%s\\\\036' '\$LANGUAGE' '\$DATA' >>$work/spoken.txt"
+GenericExecuteSynth "sleep 0.1; printf '%s\\\\t%s\\\\036' '\$LANGUAGE' '\$DATA' >>$work/spoken.txt"
 GenericLanguage "bg" "bg" "utf-8"
 GenericLanguage "en" "en" "utf-8"
 AddVoice "bg" "MALE1" "bg"
@@ -139,34 +141,20 @@ start_browser() {
     # browser names its window and finishes its page on its own time, and an Orca that met them
     # half-way kept the browser's first name for the window ("Chromium", "Mozilla Firefox") and
     # presented the page's loading in the midst of the keys.
-    /usr/bin/python3 - <<'EOF_PAGE' \
+    /usr/bin/python3 -B "$here/orcareader.py" ready "$view" \
         || { cat "$work/program.log"; echo "FAIL: the page's window never reached the accessibility tree"; exit 1; }
-import sys
-import time
-
-import pyatspi
-
-
-def heading(accessible):
-    return (accessible.getRole() == pyatspi.ROLE_HEADING
-            and accessible.name == "Кодове природозащитен статут")
-
-
-deadline = time.monotonic() + 60
-while time.monotonic() < deadline:
-    for application in pyatspi.Registry.getDesktop(0):
-        for frame in application or []:
-            if (frame and frame.getRole() == pyatspi.ROLE_FRAME and "Биология: кодове" in frame.name
-                    and pyatspi.findDescendant(frame, heading)):
-                sys.exit(0)
-    time.sleep(0.2)
-sys.exit(1)
-EOF_PAGE
 }
 
 if [ "$view" = desktop ]; then
-    start_orca
+    # Orca comes to the program's window as a screen reader started on an open window does, once
+    # the window is in the accessibility tree, active, with the box focused: Orca reads that
+    # window and its focus as it starts. An Orca started first met the program as it joined the
+    # bus; on one busy core it heard nothing of the window, which was made active before Qt's
+    # accessibility bridge passed its events on, and stayed silent until the next key.
     start_program "$target"
+    /usr/bin/python3 -B "$here/orcareader.py" ready desktop \
+        || { cat "$work/program.log"; echo "FAIL: the window never reached the accessibility tree active, with its focus"; exit 1; }
+    start_orca
 else
     start_browser
     start_orca

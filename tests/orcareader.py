@@ -2,6 +2,7 @@
 # Orca's side of orca.sh: starts Debian's screen reader with its speech logged line by line, and
 # drives a view with a screen reader user's keys, comparing what Orca said with what it should.
 #   orcareader.py launch LOG PREFS-DIR
+#   orcareader.py ready desktop|chromium|firefox
 #   orcareader.py desktop LOG SPOKEN LEFT TOP
 #   orcareader.py chromium|firefox LOG SPOKEN
 import re
@@ -47,7 +48,59 @@ def launch(log, prefs):
         return GLib.SOURCE_REMOVE
 
     GLib.unix_signal_add(GLib.PRIORITY_HIGH, signal.SIGUSR1, stop)
+    ignore_mouse_buttons()
     sys.exit(orca.main())
+
+
+def ignore_mouse_buttons():
+    # Orca is not told of mouse buttons. AT-SPI's registry finds a press by polling the pointer,
+    # so it reaches Orca before or after the program's focus event for the same click, by
+    # chance; and Orca, given the press, stops its speech and takes the focused control under the
+    # pointer for its focus without presenting it. Given the press after the focus event, Orca
+    # cut off the button's name, state and description half-spoken; given it between the
+    # program's focus change and that event, Orca never spoke them, as the focus event then named
+    # what was already its focus. Either way the result that follows was heard whole. A pupil's
+    # Orca does the same by chance; the test's Orca hears a click as the keys hear it, through
+    # the focus and the pick.
+    from orca.scripts import default
+    for name in ("getListeners", "get_listeners"):
+        listeners = getattr(default.Script, name, None)
+        if listeners:
+            def without_mouse_buttons(script, listeners=listeners):
+                found = listeners(script)
+                found.pop("mouse:button", None)
+                return found
+            setattr(default.Script, name, without_mouse_buttons)
+
+
+# The window as Orca is to meet it, in AT-SPI's tree: a frame that holds the window's heading,
+# named by the page's title in a browser; the program's is also the active window, with the
+# box focused, which a starting Orca reads as the window it comes to. Waits up to a minute.
+def ready(view):
+    import pyatspi
+
+    def heading(accessible):
+        return (accessible.getRole() == pyatspi.ROLE_HEADING
+                and accessible.name == "Кодове природозащитен статут")
+
+    def focused(accessible):
+        return accessible.getState().contains(pyatspi.STATE_FOCUSED)
+
+    def is_window(frame):
+        if not frame or frame.getRole() != pyatspi.ROLE_FRAME or "Биология: кодове" not in frame.name:
+            return False
+        if not pyatspi.findDescendant(frame, heading):
+            return False
+        return view != "desktop" or (frame.getState().contains(pyatspi.STATE_ACTIVE)
+                                     and pyatspi.findDescendant(frame, focused) is not None)
+
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        for application in pyatspi.Registry.getDesktop(0):
+            if any(is_window(frame) for frame in application or []):
+                return True
+        time.sleep(0.2)
+    return False
 
 
 # A record of Orca's debug log that holds an utterance, and the voice it was spoken with. A
@@ -98,6 +151,36 @@ class Listener:
                 settled = time.monotonic() + quiet
             time.sleep(0.05)
         return self.heard[start:]
+
+
+class Speech:
+    # What the speech server was given, as its voice writes it: each text with its language.
+    def __init__(self, spoken):
+        self.spoken = spoken
+        self.checked = (0, 0)
+
+    def given(self):
+        with open(self.spoken, encoding="utf-8", errors="replace") as record:
+            return [text.split("\t", 1) for text in record.read().split("\x1e") if text]
+
+    def wait_for(self, heard, longest=10.0):
+        # Until the voice has been given what Orca said since the last wait, each text whole and
+        # in order, for at most LONGEST seconds; returns what it was given meanwhile, or None
+        # when that is all of it. A modifier's echo is cut short by the key pressed with it,
+        # before the voice may have spoken it; all else must reach the voice: speech that Orca
+        # stops before its voice spoke it is lost to the listener, and is missing here.
+        said = [text for text in heard if text not in MODIFIER_ECHOES]
+        deadline = time.monotonic() + longest
+        while True:
+            given = [text for _, text in self.given() if text not in MODIFIER_ECHOES]
+            if given[self.checked[0]:] == said[self.checked[1]:]:
+                self.checked = (len(given), len(said))
+                return None
+            if time.monotonic() > deadline:
+                lost = given[self.checked[0]:]
+                self.checked = (len(given), len(said))
+                return lost
+            time.sleep(0.05)
 
 
 failures = 0
@@ -211,26 +294,30 @@ def desktop(log, spoken, left, top):
         ("the top line is the window's heading", "KP_Home", ["Кодове природозащитен статут"]),
         ("which is a heading", "Insert+KP_Begin", ["Кодове природозащитен статут заглавие."]),
     ]
-    run(listener, steps)
-    return finish(listener, spoken)
+    speech = Speech(spoken)
+    run(listener, speech, steps)
+    return finish(listener, speech)
 
 
-def run(listener, steps):
+def run(listener, speech, steps):
+    # Each step's speech reaches the voice whole before the next key, which would stop it.
     for what, action, expected in steps:
         if isinstance(action, tuple):
             click(action[1], action[2])
         elif action:
             key(action)
-        compare(what, listener.listen(len(expected)), expected)
+        heard = listener.listen(len(expected))
+        compare(what, heard, expected)
+        lost = speech.wait_for(listener.heard)
+        if lost is not None:
+            verdict(f"{what}: the voice was given all of it", False, lost, repr(heard))
 
 
-def finish(listener, spoken):
+def finish(listener, speech):
     # The speech server was given the same utterances, in order, each in Bulgarian.
-    time.sleep(0.5)
-    with open(spoken, encoding="utf-8", errors="replace") as record:
-        given = [text.split("\t", 1) for text in record.read().split("\x1e") if text]
-    # A modifier's echo is cut short by the key pressed with it, before the speech server may
-    # have spoken it; all else must have been spoken.
+    speech.checked = (0, 0)
+    speech.wait_for(listener.heard)
+    given = speech.given()
     compare("the speech server was given what Orca said, in order",
             [text for _, text in given if text not in MODIFIER_ECHOES],
             [said for said in listener.heard if said not in MODIFIER_ECHOES])
@@ -334,13 +421,16 @@ def page(view, log, spoken):
         ("where am I names the heading and its level", "KP_Enter",
          ["заглавие от ниво 2.", " Незастрашен."]),
     ]
-    run(listener, steps)
-    return finish(listener, spoken)
+    speech = Speech(spoken)
+    run(listener, speech, steps)
+    return finish(listener, speech)
 
 
 if __name__ == "__main__":
     if sys.argv[1] == "launch":
         launch(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "ready":
+        sys.exit(0 if ready(sys.argv[2]) else 1)
     elif sys.argv[1] in PAGE_OPENS:
         sys.exit(1 if page(sys.argv[1], sys.argv[2], sys.argv[3]) else 0)
     elif sys.argv[1] == "desktop":

@@ -8,8 +8,9 @@ class QAccessibleInterface;
 class QWidget;
 
 // Qt has no way of its own to announce a text. A screen reader presents a notification as it
-// appears: this one is a child of the form for assistive technology alone, not a control, so
-// nothing is drawn; it appears anew with each result.
+// appears, after what it is saying: Orca queues it as a message behind the picked button's
+// focus and state, and lets both be heard whole. This one is a child of the form for assistive
+// technology alone, not a control, so nothing is drawn; it appears anew with each result.
 class PickAnnouncement : public QObject
 {
     Q_OBJECT
