@@ -121,17 +121,27 @@ check("the window is named by its title", "iucnredlist" in window.name, window.n
 check("the window has the role frame", window.getRoleName() == "frame", window.getRoleName())
 
 # A reader goes through the window's children in order: the heading, the banner, each group
-# heading followed by its buttons, then the text box. The headings are headings.
+# heading followed by its group of buttons, a panel named by the heading that holds exactly its
+# buttons, then the text box. The headings are headings.
 READING_ORDER = [
     ("heading", "Кодове природозащитен статут"), ("image", PICTURE),
-    ("heading", " Изчезнал"), ("radio button", "EX"), ("radio button", "EW"),
-    ("heading", " Застрашен"), ("radio button", "CR"), ("radio button", "EN"),
-    ("radio button", "VU"),
-    ("heading", " Незастрашен"), ("radio button", "NT"), ("radio button", "LC"),
+    ("heading", " Изчезнал"), ("panel", "Изчезнал", ["EX", "EW"]),
+    ("heading", " Застрашен"), ("panel", "Застрашен", ["CR", "EN", "VU"]),
+    ("heading", " Незастрашен"), ("panel", "Незастрашен", ["NT", "LC"]),
     ("text", BOX),
 ]
-read = [(c.getRoleName(), c.name) for c in window if c is not None and "showing" in states(c)]
-print("reading order: " + " | ".join(f"[{role}] {name}" for role, name in read))
+
+
+def reading(node):
+    if node.getRoleName() != "panel":
+        return (node.getRoleName(), node.name)
+    members = [c for c in node if c is not None]
+    return ("panel", node.name,
+            [c.name if c.getRoleName() == "radio button" else c.getRoleName() for c in members])
+
+
+read = [reading(c) for c in window if c is not None and "showing" in states(c)]
+print("reading order: " + " | ".join(" ".join(map(str, entry)) for entry in read))
 check("the window's children read in reading order", read == READING_ORDER, read)
 
 # Hidden controls stay in the tree, without the showing state; a reader passes over them.

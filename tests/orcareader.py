@@ -232,9 +232,12 @@ MODIFIER_ECHOES = {SHIFT, CONTROL}
 SPACE = "интервал "
 
 
-def button(code, picked=False):
-    # Reached by Tab or an arrow key.
-    return [f"{code}.", ("избран" if picked else "неизбран") + " радио бутон", ENTRIES[code]]
+def button(code, picked=False, entering=False):
+    # Reached by Tab or an arrow key; where the focus enters the button's group, Orca says the
+    # group's name first.
+    group = [f"{GROUPS[code].strip()} панел."] if entering else []
+    return group + [f"{code}.", ("избран" if picked else "неизбран") + " радио бутон",
+                    ENTRIES[code]]
 
 
 def result(code):
@@ -257,32 +260,35 @@ def desktop(log, spoken, left, top):
          "description", None,
          [ORCA_ON, f"{CAPTION} рамка."] + box(FIRST_LINE)),
         ("Tab reaches the banner", "Tab", [TAB] + BANNER),
-        ("Tab reaches the option group at EX", "Tab", [TAB] + button("EX")),
+        ("Tab reaches the option group at EX", "Tab", [TAB] + button("EX", entering=True)),
         ("Tab goes back to the box", "Tab", [TAB] + box(FIRST_LINE)),
-        ("Shift+Tab returns to the option group", "shift+Tab", [SHIFT] + button("EX")),
+        ("Shift+Tab returns to the option group", "shift+Tab",
+         [SHIFT] + button("EX", entering=True)),
         ("Down reaches EW", "Down", button("EW")),
-        ("Down from EW reaches VU, the next button down on screen", "Down", button("VU")),
+        ("Down from EW reaches VU, the next button down on screen, in the next group", "Down",
+         button("VU", entering=True)),
         ("Up reaches EN", "Up", button("EN")),
         ("Up reaches CR", "Up", button("CR")),
-        ("Right reaches NT", "Right", button("NT")),
+        ("Right reaches NT, in the last group", "Right", button("NT", entering=True)),
         ("Down reaches LC", "Down", button("LC")),
-        ("Left reaches EN", "Left", button("EN")),
+        ("Left reaches EN, back in the middle group", "Left", button("EN", entering=True)),
         ("Space on EN picks it: Orca says it is checked, then the result, once", "space",
          [SPACE, "избран"] + result("EN")),
         ("Down from the picked EN picks VU, and the result follows", "Down",
          button("VU", picked=True) + result("VU")),
         ("Space on the picked VU changes nothing, and nothing is announced", "space", [SPACE]),
-        ("where am I names the button, its state and its entry", "KP_Enter",
-         ["return ", "VU радио бутон.", "избран.", ENTRIES["VU"]]),
+        ("where am I names the button's group, the button, its state and its entry", "KP_Enter",
+         ["return ", "Застрашен.", "VU радио бутон.", "избран.", ENTRIES["VU"]]),
         ("Tab to the box reads the result's first line", "Tab", [TAB] + box(" Застрашен.")),
         ("Down in the box reads the entry", "Down", [ENTRIES["VU"] + " "]),
         ("a click at the end of LC picks it: Orca reads LC, then the result",
-         ("click",) + lc_right_end, button("LC", picked=True) + result("LC")),
+         ("click",) + lc_right_end, button("LC", picked=True, entering=True) + result("LC")),
         ("flat review starts on the focused line", "KP_Up",
          ["неизбран EW неизбран EN избран LC"]),
         ("the line above holds EX, CR and NT", "KP_Home", ["неизбран EX неизбран CR неизбран NT"]),
         ("Orca's click on the line's first word picks EX: Orca reads EX, then the result",
-         "KP_Divide", ["наклонена черта "] + button("EX", picked=True) + result("EX")),
+         "KP_Divide",
+         ["наклонена черта "] + button("EX", picked=True, entering=True) + result("EX")),
         ("flat review starts again on the focused line", "KP_Up",
          ["избран EX неизбран CR неизбран NT"]),
         ("the line above holds the three group headings", "KP_Home",

@@ -3,7 +3,6 @@
 #include "banner.h"
 #include "captioncolour.h"
 #include "listbox.h"
-#include "optiongroup.h"
 #include "qttables.h"
 #include "statusform.h"
 #include "statustables.h"
@@ -990,9 +989,9 @@ void TestWindow::screenReaderSeesNamesAndRoles()
 }
 
 // A screen reader reads the window's children in the order of its accessibility tree: the
-// heading, the banner, each group heading followed by its buttons, then the text box. The hidden
-// controls come last, and say that they are not shown, and after them the announcement of a
-// pick, not shown before the first pick.
+// heading, the banner, each group heading followed by its group of buttons, then the text box.
+// The hidden controls come last, and say that they are not shown, and after them the
+// announcement of a pick, not shown before the first pick.
 void TestWindow::screenReaderReadsInReadingOrder()
 {
     const QAccessibleInterface *form = QAccessible::queryAccessibleInterface(m_form);
@@ -1001,12 +1000,14 @@ void TestWindow::screenReaderReadsInReadingOrder()
     for (int i = 0; i < form->childCount(); ++i) {
         const QAccessibleInterface *child = form->child(i);
         QCOMPARE(form->indexOfChild(child), i);
-        (child->state().invisible ? hidden : shown) << child->object()->objectName();
+        (child->state().invisible ? hidden : shown)
+            << (child->role() == QAccessible::Grouping
+                    ? u'{' + child->text(QAccessible::Name) + u'}'
+                    : child->object()->objectName());
     }
     QCOMPARE(shown,
-             QStringList({"Label1(0)", "Picture1", "Label1(1)", "Option1(0)", "Option1(1)",
-                          "Label1(2)", "Option1(2)", "Option1(3)", "Option1(4)", "Label1(3)",
-                          "Option1(5)", "Option1(6)", "Text1(0)"}));
+             QStringList({"Label1(0)", "Picture1", "Label1(1)", "{Изчезнал}", "Label1(2)",
+                          "{Застрашен}", "Label1(3)", "{Незастрашен}", "Text1(0)"}));
     QCOMPARE(hidden, QStringList({"Text1(1)", "List1(0)", "announcement"}));
 }
 
@@ -1028,20 +1029,11 @@ void TestWindow::screenReaderToggleActionPicks()
     QCOMPARE(resultBox()->text(), expectedResult(3));
 }
 
-// The groups the Windows program gives its buttons, given here to a form on Qt's offscreen
-// platform: each group stands in the window's reading order where its heading's buttons were,
-// named by the heading's words, and holds exactly its buttons in tab order, each of which has
-// the group as its parent and is still a radio button that a screen reader's toggle picks.
+// Each group of buttons stands in the window's reading order after its heading, named by the
+// heading's words, and holds exactly its buttons in tab order, each of which has the group as
+// its parent and is still a radio button that a screen reader's toggle picks.
 void TestWindow::optionGroupsHoldTheirButtons()
 {
-    std::array<QLabel *, 4> labels {};
-    for (std::size_t i = 0; i < labels.size(); ++i)
-        labels[i] = control<QLabel>(QStringLiteral("Label1(%1)").arg(i));
-    std::array<QRadioButton *, 7> options {};
-    for (std::size_t i = 0; i < options.size(); ++i)
-        options[i] = option(int(i));
-    addOptionGroups(m_form, labels, options);
-
     const QAccessibleInterface *form = QAccessible::queryAccessibleInterface(m_form);
     QStringList tree;
     for (int i = 0; i < form->childCount(); ++i) {

@@ -145,11 +145,9 @@ StatusForm::StatusForm(QWidget *parent)
         previous = controls[i];
     }
 
-#ifdef Q_OS_WIN
-    // A Windows screen reader names a radio button's group only from the element that holds it.
-    // On Linux Orca reads the buttons in the window's own order, as its tests hold.
+    // A screen reader names a radio button's group from the element that holds it: Orca and
+    // NVDA say the group as the focus enters it.
     addOptionGroups(this, m_label1, m_option1);
-#endif
 
     // A pick checks a button, whether made by mouse, keyboard or a screen reader's toggle
     // action (which checks the button without clicking it).
