@@ -13,7 +13,9 @@ title='Биология: кодове на природозащитния ста
 
 start_display
 start_program "$program"
-caption=$(xprop -id "$window" _NET_WM_NAME | sed -n 's/^[^=]*= "\(.*\)"$/\1/p')
+# xprop writes a UTF-8 name as octal escapes under a locale that is not UTF-8, such as a fresh
+# machine's C locale.
+caption=$(LC_ALL=C.UTF-8 xprop -id "$window" _NET_WM_NAME | sed -n 's/^[^=]*= "\(.*\)"$/\1/p')
 echo "caption: $caption"
 check "the window's caption is the address, two blanks and the title" \
     test "$caption" = "www.iucnredlist.org  $title"

@@ -63,8 +63,14 @@ check "desktop-file-validate says nothing, not even a hint" test -z "$validated"
 validated=$(appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" 2>&1) \
     || true
 echo "appstreamcli validate: $validated"
-check "appstreamcli validate finds no error or warning" \
-    grep -qx '✔ Validation was successful.' <<<"$validated"
+# Not even a remark, but one: AppStream before 1.0 (Debian 12 has 0.16) does not know the
+# developer element, which 1.0 asks for in place of the developer_name it deprecates.
+remarks=$(grep -E '^[IWE]: ' <<<"$validated" || true)
+if dpkg --compare-versions "$(dpkg-query -W -f='${Version}' appstream)" lt 1.0; then
+    remarks=$(grep -vE "^I: $app_id:[0-9]+: unknown-tag developer\$" <<<"$remarks" || true)
+fi
+check "appstreamcli validate finds no error, warning or remark" \
+    test -z "$remarks" -a -n "$(grep -x '✔ Validation was successful.*' <<<"$validated")"
 for size in 16 22 24 32 48 64 128 256; do
     check "the theme icon at $size is a $size by $size PNG" grep -q "PNG image data, $size x $size" \
         <<<"$(file "$root/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png")"

@@ -32,10 +32,10 @@ lang = "{http://www.w3.org/XML/1998/namespace}lang"
 print(*[e.text for e in tree.parse(sys.argv[1]).getroot().findall(sys.argv[2])
         if e.get(lang) == "bg"])' "$metainfo" "$1"
 }
-echo "AppStream name: $(appstream name); developer: $(appstream developer_name)"
+echo "AppStream name: $(appstream name); developer: $(appstream developer/name)"
 check "the AppStream file's Bulgarian name is the program's name" test "$(appstream name)" = "$name"
 check "the AppStream file's Bulgarian developer is named after the program" \
-    test "$(appstream developer_name)" = "Разработчиците на „$name“"
+    test "$(appstream developer/name)" = "Разработчиците на „$name“"
 
 # The manual pages as man renders them, in one line: a name may wrap.
 rendered() { man -l "$share/man/$1" 2>/dev/null | tr -s ' \n' '  '; }

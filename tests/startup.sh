@@ -73,7 +73,7 @@ outcome() {
         # The check of the case says where the frame is.
         [ "${expected_size:-}" != 461x322 ] || wait_until_placed || true
         frame_geometry && frame_centred && centred=yes
-        title=$(xprop -id "$window" -notype _NET_WM_NAME | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p')
+        title=$(LC_ALL=C.UTF-8 xprop -id "$window" -notype _NET_WM_NAME | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p')
         if [ -n "${shot_name:-}" ]; then
             for _ in $(seq 200); do
                 [ "$(import -window "$window" -depth 8 -crop 1x1+455+180 -format '%[hex:p{0,0}]' \

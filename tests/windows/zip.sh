@@ -27,7 +27,7 @@ check "the frame is centred on the 1024 by 768 screen, to within Wine's title ba
     test $(((2 * frame_left + frame_width - 1024) ** 2 <= 1 \
         && (2 * frame_top + frame_height - 768) ** 2 <= 16 ** 2)) = 1
 check "the window carries the program's caption" \
-    test "$(xprop -id "$window" _NET_WM_NAME | sed 's/.*= //')" \
+    test "$(LC_ALL=C.UTF-8 xprop -id "$window" _NET_WM_NAME | sed 's/.*= //')" \
     = '"www.iucnredlist.org  Биология: кодове на природозащитния статус"'
 
 # The same points as the Linux real-display test.
