@@ -424,7 +424,9 @@ void TestWindow::bannerIsDrawnForTheScreenItIsOn()
     auto moveTo = [this](QScreen *screen) {
         m_form->move(screen->geometry().topLeft() + QPoint(40, 40));
         QTRY_COMPARE(m_form->screen(), screen);
-        QCOMPARE(m_form->devicePixelRatio(), screen->devicePixelRatio());
+        // Qt 6.8 hands the window its new screen's ratio in an event of its own, after the
+        // screen.
+        QTRY_COMPARE(m_form->devicePixelRatio(), screen->devicePixelRatio());
     };
     QTRY_VERIFY2(bannerDifference().isEmpty(), qPrintable(bannerDifference()));
     moveTo(other);
