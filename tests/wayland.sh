@@ -75,8 +75,10 @@ stop() {
 }
 
 # toplevel_request NAME: the arguments of the last such request on the window's xdg_toplevel.
+# libwayland's debug log writes an object as xdg_toplevel@12 up to 1.22 (Debian 12) and as
+# xdg_toplevel#12 from 1.23 (Debian 13).
 toplevel_request() {
-    sed -n "s/.*-> xdg_toplevel@[0-9]*\.$1(\(.*\))\$/\1/p" "$work/program.log" | tail -n 1
+    sed -n "s/.*-> xdg_toplevel[@#][0-9]*\.$1(\(.*\))\$/\1/p" "$work/program.log" | tail -n 1
 }
 wait_for_toplevel() {
     for _ in $(seq 200); do
