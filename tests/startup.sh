@@ -11,6 +11,10 @@
 set -euo pipefail
 program=$(realpath "$1")
 . "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+# A UTF-8 locale, as a desktop session has, whatever the test was started under: under the C
+# locale of a fresh machine's root, Qt 6.8 says on every start that it switches to C.UTF-8.
+export LANG=C.UTF-8
+unset LC_ALL LC_CTYPE LC_MESSAGES
 
 caption="www.iucnredlist.org  Биология: кодове на природозащитния статус"
 mkdir "$work/locale"
