@@ -48,6 +48,12 @@ for licence in $licences; do
     touch "\$target/src/3rdparty/\$licence"
 done
 EOF
+# patch: the project's fixes of a Qt version that has some (Qt 6.8's), taken by the stand-in
+# source, which has none of Qt's files.
+cat >"$bin/patch" <<'EOF'
+#!/usr/bin/env bash
+echo "patch" >>"$STANDIN_CALLS"
+EOF
 # cmake: configuring keeps a Qt6_DIR it has cached, as CMake does, and takes the install prefix
 # relative to the current folder; building writes the program naming the Qt it was built against,
 # or, for a Qt build, runs a compiler for $STANDIN_BUILD_SECONDS; installing makes the prefix.
