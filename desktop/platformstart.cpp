@@ -22,6 +22,7 @@
 #include <QWidget>
 #include <QtGlobal>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -82,6 +83,9 @@ void platformStartHandler(QtMsgType type, const QMessageLogContext &context, con
         return;
     }
     if (type == QtFatalMsg) {
+        // In the encoding of the user's locale, which Qt 6.5 and later have switched to UTF-8
+        // by now.
+        std::setlocale(LC_CTYPE, "");
         const StartCircumstances circumstances =
             startCircumstances(startArguments, defaultPlatform);
         std::string line = locallyEncoded(
@@ -320,6 +324,8 @@ bool screenCanShow(const QWidget &window)
                      "statuscodes: cannot use the display (a colour depth of %1 bits, below 15)"))
                 .arg(depth));
     };
+    // In the user's locale's encoding, as the start's failure line.
+    std::setlocale(LC_CTYPE, "");
     std::string text = line(messagesLanguage());
     if (text.empty())
         text = line(UsageLanguage::English);

@@ -60,8 +60,9 @@ validated=$(desktop-file-validate "$desktop_entry" 2>&1) || true
 echo "desktop-file-validate: ${validated:-no output}"
 # Hints too: a hint such as two main categories means a menu that shows the program twice.
 check "desktop-file-validate says nothing, not even a hint" test -z "$validated"
-validated=$(appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" 2>&1) \
-    || true
+# In a UTF-8 locale: under the C locale appstreamcli writes its check mark as a question mark.
+validated=$(LC_ALL=C.UTF-8 appstreamcli validate --no-net \
+    "$root/usr/share/metainfo/$app_id.metainfo.xml" 2>&1) || true
 echo "appstreamcli validate: $validated"
 # Not even a remark, but one: AppStream before 1.0 (Debian 12 has 0.16) does not know the
 # developer element, which 1.0 asks for in place of the developer_name it deprecates.

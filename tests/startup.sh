@@ -7,9 +7,10 @@
 # options are taken or ignored as the manual page says, a display of too few colours is refused,
 # and the window runs under a CP1251 locale (in the sanitizer tree, with LeakSanitizer watching
 # its end).
-#   startup.sh PROGRAM
+#   startup.sh PROGRAM QT-VERSION
 set -euo pipefail
 program=$(realpath "$1")
+qt_version=$2
 . "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 # A UTF-8 locale, as a desktop session has, whatever the test was started under: under the C
 # locale of a fresh machine's root, Qt 6.8 says on every start that it switches to C.UTF-8.
@@ -130,8 +131,7 @@ echo "== on a 1024 by 768 screen of 24 bits"
 start_display
 
 expect "a message Qt gave while the platform started, as Qt prints it" 0 461x322 \
-    "QStandardPaths: error creating runtime directory '/nonexistent/rt' (No such file or directory)" \
-    XDG_RUNTIME_DIR=/nonexistent/rt --
+    "QApplication: invalid style override 'nonexistent' passed, ignoring it...." -- -style nonexistent
 expect "QT_FATAL_WARNINGS=1: the warning that aborts is printed first" 134 none \
     "QApplication: invalid style override 'nonexistent' passed, ignoring it...." \
     QT_FATAL_WARNINGS=1 -- -style nonexistent
@@ -166,7 +166,14 @@ check "-qwindowtitle gives the caption ($title)" test "$title" = "Урок по 
 # Under a locale of Windows' Cyrillic code page, which libX11 builds tables of its own for.
 localedef -i bg_BG -f CP1251 "$work/locale/bg_BG.CP1251" 2>"$work/localedef.log" \
     || { cat "$work/localedef.log"; fail "localedef could not make bg_BG.CP1251"; }
-shot_name=cp1251 expect "LC_ALL=bg_BG.CP1251" 0 461x322 "" LOCPATH="$work/locale" LC_ALL=bg_BG.CP1251 --
+# Qt 6.5 and later switch the character type to UTF-8 and say so, as Qt prints it; Qt 6.4 kept
+# the locale's own.
+switched=
+if dpkg --compare-versions "$qt_version" ge 6.5; then
+    switched="Detected locale \"bg_BG.CP1251\" with character encoding \"CP1251\", which is not UTF-8...."
+fi
+shot_name=cp1251 expect "LC_ALL=bg_BG.CP1251" 0 461x322 "$switched" LOCPATH="$work/locale" \
+    LC_ALL=bg_BG.CP1251 --
 check "under CP1251 the caption is the program's own ($title)" test "$title" = "$caption"
 check_designed_colours cp1251
 [ -z "${STATUSCODES_CP1251_SHOT:-}" ] || cp "$work/cp1251.png" "$STATUSCODES_CP1251_SHOT"

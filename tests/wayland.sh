@@ -80,6 +80,12 @@ stop() {
 toplevel_request() {
     sed -n "s/.*-> xdg_toplevel[@#][0-9]*\.$1(\(.*\))\$/\1/p" "$work/program.log" | tail -n 1
 }
+# The window's size as its xdg_surface last gave it, "width, height", with the frame that Qt
+# draws itself where it does.
+window_geometry_size() {
+    sed -n 's/.*-> xdg_surface[@#][0-9]*\.set_window_geometry([-0-9]*, [-0-9]*, \(.*\))$/\1/p' \
+        "$work/program.log" | tail -n 1
+}
 wait_for_toplevel() {
     for _ in $(seq 200); do
         [ -n "$(toplevel_request set_app_id)" ] && return 0
@@ -167,8 +173,15 @@ if [ -n "$(toplevel_request set_app_id)" ]; then
     echo "xdg_toplevel: app id $(toplevel_request set_app_id), title $(toplevel_request set_title)"
     check "its app id is the desktop entry's id" \
         test "$(toplevel_request set_app_id)" = "\"$app_id\""
-    check "its minimum size is 461 by 322" test "$(toplevel_request set_min_size)" = "461, 322"
-    check "its maximum size is 461 by 322" test "$(toplevel_request set_max_size)" = "461, 322"
+    # A window that cannot be resized: its minimum and maximum size are one, its size, whose
+    # contents the compositor's screenshot below shows at 461 by 322. Where Qt draws the frame
+    # itself, Qt 6.8 (Debian 13) gives the size with that frame, as xdg-shell counts it, and
+    # Qt 6.4 (Debian 12) without it.
+    minimum=$(toplevel_request set_min_size)
+    echo "window geometry: $(window_geometry_size), minimum $minimum"
+    check "its maximum size is its minimum size" test "$(toplevel_request set_max_size)" = "$minimum"
+    check "its minimum size is 461 by 322, or its window geometry with Qt's frame" \
+        test "$minimum" = "461, 322" -o "$minimum" = "$(window_geometry_size)"
     check "its title is the caption" test "$(toplevel_request set_title)" = "\"$caption\""
     check "it has no X11 window" test -z "$(x11_windows)"
     size=
