@@ -1,19 +1,32 @@
 // The page's word while the program loads, and where it cannot start or a file is missing: what
-// failed, by name; then the program's start, once its script (statuscodes.js, the next of the
-// page's scripts) has run. The words are the page's own elements; this script holds ASCII alone.
-// Both scripts are files of the site's own, for sites whose security policy refuses inline ones.
+// failed, by name; then the program's start, once its script (statuscodes.js, the page's last)
+// has run. It runs from the page's head, so that the program is asked for at once, before the
+// page's body is read; the words are the body's own elements, written to once it has been. This
+// script holds ASCII alone. Both scripts are files of the site's own, for sites whose security
+// policy refuses inline ones.
 "use strict";
 (function () {
-    const message = document.getElementById("message");
     let shown = "loading";
     let started = false;
+    function whenRead(then) {
+        if (document.readyState === "loading")
+            document.addEventListener("DOMContentLoaded", then);
+        else
+            then();
+    }
+    // The last word said is the one shown.
     function say(id, file) {
-        for (const paragraph of message.querySelectorAll("p"))
-            paragraph.hidden = paragraph.id !== id;
-        if (file)
-            document.querySelector("#" + id + " .file").textContent = file;
-        message.hidden = false;
         shown = id;
+        whenRead(function () {
+            if (shown !== id)
+                return;
+            const message = document.getElementById("message");
+            for (const paragraph of message.querySelectorAll("p"))
+                paragraph.hidden = paragraph.id !== id;
+            if (file)
+                document.querySelector("#" + id + " .file").textContent = file;
+            message.hidden = false;
+        });
     }
     function fileName(url) {
         return decodeURIComponent(new URL(url, location.href).pathname.split("/").pop());
@@ -26,7 +39,9 @@
             return;
         offlineCopy = document.createElement("script");
         offlineCopy.src = "offline.js";
-        document.body.append(offlineCopy);
+        whenRead(function () {
+            document.body.append(offlineCopy);
+        });
     }
     // The focus ring of an option button that an arrow key has picked: WebKit does not count
     // that focus as the keyboard's (:focus-visible), so the page tells the style sheet which of
@@ -81,7 +96,9 @@
         if (!started && shown === "loading")
             say("loading");
     }, 500);
-    // The program, fetched and compiled from here at once, while the page is still being read. A
+    // The program, fetched and compiled from here at once, while the page is still being read
+    // (no preload asks for it sooner: WebKit takes none up for a script's fetch, and would
+    // download it twice). A
     // server that sends it under another type than application/wasm has it compiled from its
     // bytes.
     let arrived = false;
@@ -128,7 +145,7 @@
             postRun: [function () {
                 started = true;
                 if (shown === "loading" || shown === "slow")
-                    message.hidden = true;
+                    document.getElementById("message").hidden = true;
                 keepOfflineCopy();
             }],
         }).catch(function () {
