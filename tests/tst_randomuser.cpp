@@ -709,6 +709,8 @@ void TestRandomUser::randomUserNeverBreaksTheWindow()
     QFETCH(quint32, seed);
     StatusForm form;
     form.show();
+    // Placed with its frame, the window moves once more: the user starts after that.
+    QTRY_VERIFY2(form.isPlaced(), "the window was not placed");
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
