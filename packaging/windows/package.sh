@@ -42,7 +42,11 @@ cp "$qt"/bin/Qt6{Core,Gui,Widgets}.dll "$stage/"
 cp "$runtime"/{libstdc++-6.dll,libgcc_s_seh-1.dll} /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll \
     "$stage/"
 cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
-cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+# The Windows Vista style, a plugin of its own in Qt 6.4 and, in Qt 6.8, one of the modern
+# Windows styles' plugin, beside the Windows 11 style.
+style=qwindowsvistastyle.dll
+[ -f "$qt/plugins/styles/qmodernwindowsstyle.dll" ] && style=qmodernwindowsstyle.dll
+cp "$qt/plugins/styles/$style" "$stage/styles/"
 cp /usr/share/qt6/translations/qtbase_bg.qm "$stage/translations/"
 # strip stamps each file it writes with the time of SOURCE_DATE_EPOCH, or else with the current
 # time: the commit's, as the build took it.
