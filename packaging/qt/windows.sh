@@ -97,9 +97,19 @@ configure_options=(
 
 version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
+upstream=${version#*:}
+# Qt 6.8's plugin of the Windows Vista style, that of the modern Windows styles, uses
+# QGraphicsView and its drop-shadow effect whatever the configuration: there the graphics view
+# stays.
+if dpkg --compare-versions "$upstream" ge 6.8; then
+    kept=()
+    for option in "${configure_options[@]}"; do
+        [ "$option" = -DFEATURE_graphicsview=OFF ] || kept+=("$option")
+    done
+    configure_options=("${kept[@]}")
+fi
 # The project's fixes of the cross build, for Qt's minor version (packaging/qt/patches/6.8/ for
 # Qt 6.8): each says what it fixes. A Qt that no longer needs one fails to take it, loudly.
-upstream=${version#*:}
 patches=()
 for patch in "$here/patches/$(cut -d. -f1,2 <<<"$upstream")"/*.patch; do
     [ -f "$patch" ] && patches+=("$patch")
