@@ -38,8 +38,11 @@ bench_packages=(libxcb1-dev xvfb openbox x11-utils dbus-daemon valgrind perl lin
 web_packages=(cmake make emscripten binaryen node-acorn python3-fonttools woff2 brotli)
 web_test_packages=(chromium firefox-esr webkit2gtk-driver xvfb xauth poppler-utils)
 # The release: git for the source tarball, dpkg-dev for the Debian package's flags and
-# dependencies.
-release_packages=(git zip dpkg-dev)
+# dependencies, file for CPack's search of the executables whose libraries it depends on.
+release_packages=(git zip dpkg-dev file)
+# The architectures of a release's Debian packages: the machine's own is built here, each other
+# one cross-compiled (foreign_package); the release's checks install and start each.
+release_architectures=(amd64 arm64)
 command -v npm >/dev/null 2>&1 || web_test_packages+=(npm)
 
 # update_package_lists [sudo]: apt-get update, waiting up to ten minutes for its lock while
@@ -85,6 +88,20 @@ committed() {
 source_files() {
     find . \( -path ./build -o -path ./.git \) -prune \
         -o -type d -printf '%p/\n' -o -printf '%p %y %s %T@\n' | LC_ALL=C sort
+}
+
+# foreign_package ARCHITECTURE FOLDER: the Debian package of the commit for another
+# architecture, written into FOLDER, cross-compiled by packaging/deb/cross.sh against that
+# architecture's Qt in a Debian of this machine's architecture and release, which
+# tools/fresh-debian.sh makes (a chroot, as root, through sudo when not run as root), so that the
+# other architecture is added to its dpkg and not to this machine's. The chroot is kept in the
+# cache, with what it installed, for the next release.
+foreign_package() {
+    local root codename cache=${STATUSCODES_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/statuscodes}
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    root=$cache/chroots/$codename-cross
+    tools/fresh-debian.sh --reuse --dir "$root" "$codename" packaging/deb/cross.sh "$1"
+    cp "$root/root/statuscodes/build/cross-$1/packages/statuscodes_"*"_$1.deb" "$2/"
 }
 
 build_windows() {
@@ -143,7 +160,8 @@ test)
     # made there is a failure, not a step passed over.
     if committed; then
         echo "== release"
-        { "$0" release && tests/release.sh build/dist; } || failed=1
+        { "$0" release && tests/release.sh build/dist "$(dpkg --print-architecture)" \
+            "${release_architectures[@]}"; } || failed=1
     else
         if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
             why="the tree is not a git clone"
@@ -188,7 +206,13 @@ release)
     cmake --build build/release -j "$jobs"
     build_windows
     packaging/web/build.sh "$jobs" >/dev/null
-    packaging/release.sh build/release build/windows build/web build/dist
+    rm -rf build/foreign
+    mkdir -p build/foreign
+    for architecture in "${release_architectures[@]}"; do
+        [ "$architecture" = "$(dpkg --print-architecture)" ] \
+            || foreign_package "$architecture" build/foreign
+    done
+    packaging/release.sh build/release build/windows build/web build/dist build/foreign/*.deb
     ;;
 *)
     echo "usage: $0 run|test|bench|windows|web|release" >&2

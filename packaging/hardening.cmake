@@ -2,11 +2,12 @@
 # hardening feature on: fortified libc calls, the stack protector, relocations made read-only
 # and bound at start. The build type still chooses optimisation and debug information, and the
 # build maps its folders itself (reproducible.cmake). Not under the sanitizers, which fortified
-# calls do not go with, nor for another system; a Debian package build, whose tools give these
-# flags themselves, turns them off here.
+# calls do not go with, nor for another system; for another architecture of Debian
+# (packaging/deb/cross.cmake), that architecture's. A Debian package build, whose tools give
+# these flags themselves, turns them off here.
 option(STATUSCODES_DEBIAN_BUILD_FLAGS "Compile and link with dpkg-buildflags' hardening flags" ON)
-if(NOT STATUSCODES_DEBIAN_BUILD_FLAGS OR STATUSCODES_SANITIZE OR CMAKE_CROSSCOMPILING
-   OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+if(NOT STATUSCODES_DEBIAN_BUILD_FLAGS OR STATUSCODES_SANITIZE
+   OR (CMAKE_CROSSCOMPILING AND NOT STATUSCODES_DEB_ARCH) OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
     return()
 endif()
 find_program(DPKG_BUILDFLAGS dpkg-buildflags)
@@ -17,7 +18,11 @@ endif()
 
 # debian_flags(OUT VARIABLE): the flags dpkg-buildflags gives for VARIABLE, as one string.
 function(debian_flags out variable)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    set(host)
+    if(STATUSCODES_DEB_ARCH)
+        set(host DEB_HOST_ARCH=${STATUSCODES_DEB_ARCH})
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${host}
                             ${DPKG_BUILDFLAGS} --get ${variable}
                     RESULT_VARIABLE failed OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(failed)

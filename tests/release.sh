@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # Checks the release folder of ./build.sh release: exactly the downloads of the version and
 # SHA256SUMS; every checksum holds (sha256sum -c); each download is what it says: the Debian
-# package of the version, the zip and MSI of the Windows build, the web folder, and the source
-# of the commit as git archive makes it.
-#   tests/release.sh DIST-DIRECTORY
+# package of the version for each architecture, which installs and starts on a fresh Debian of
+# that architecture (tests/debinstall.sh, in a chroot of tools/fresh-debian.sh, through
+# qemu-user for another architecture than the machine's), the zip and MSI of the Windows build,
+# the web folder, and the source of the commit as git archive makes it.
+#   tests/release.sh DIST-DIRECTORY ARCHITECTURE...
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 dist=$(realpath "$1")
+mapfile -t architectures < <(printf '%s\n' "${@:2}" | LC_ALL=C sort -u)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf --one-file-system "$work"' EXIT
 . tests/checks.sh
 version=$(sed -n 's/^project(StatusCodes VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-deb=statuscodes_${version}_$(dpkg --print-architecture).deb win=statuscodes-$version-win64
-web=statuscodes-$version-web.zip source=statuscodes-$version.tar.gz
-downloads=("$deb" "$win.zip" "$win.msi" "$web" "$source")
+win=statuscodes-$version-win64 web=statuscodes-$version-web.zip source=statuscodes-$version.tar.gz
+debs=()
+for architecture in "${architectures[@]}"; do
+    debs+=("statuscodes_${version}_$architecture.deb")
+done
+downloads=("${debs[@]}" "$win.zip" "$win.msi" "$web" "$source")
 
 ls -l "$dist"
 check "the folder holds the downloads and SHA256SUMS, nothing else" \
@@ -23,9 +29,57 @@ check "SHA256SUMS names each download once" \
 (cd "$dist" && sha256sum -c SHA256SUMS) | sed 's/^/sha256sum -c: /'
 check "every checksum holds (sha256sum -c)" bash -c "cd '$dist' && sha256sum --quiet -c SHA256SUMS"
 
-check "the Debian package is statuscodes $version" \
-    test "$(dpkg-deb -f "$dist/$deb" Package Version)" \
-    = "$(printf 'Package: statuscodes\nVersion: %s' "$version")"
+# fresh_debian ARCHITECTURE ROOT: a fresh Debian of this machine's release for ARCHITECTURE in
+# ROOT, through qemu-user for another architecture than the machine's; says whether it was made.
+codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+fresh_debian() {
+    local status=0
+    tools/fresh-debian.sh --arch "$1" --dir "$2" "$codename" true >"$2.log" 2>&1 || status=$?
+    [ "$status" -eq 0 ] || tail -n 30 "$2.log"
+    check "a fresh Debian $codename for $1 is made" test "$status" -eq 0
+}
+
+# Each architecture's package: the version, lintian, two cross builds the same byte for byte
+# as the release's where it is not the machine's own (the machine's is the reproducible test's),
+# and its install and start on a fresh Debian of its architecture.
+for architecture in "${architectures[@]}"; do
+    deb=statuscodes_${version}_$architecture.deb
+    check "the $architecture package is statuscodes $version" \
+        test "$(dpkg-deb -f "$dist/$deb" Package Version)" \
+        = "$(printf 'Package: statuscodes\nVersion: %s' "$version")"
+    lintian --fail-on none --info --display-info "$dist/$deb" >"$work/lintian.log" 2>&1
+    grep '^[EWIPXOC]: ' "$work/lintian.log" | sed 's/^/lintian: /' || true
+    check "lintian reports no tag on the $architecture package" \
+        test -z "$(grep '^[EWIPXOC]: ' "$work/lintian.log")"
+
+    if [ "$architecture" != "$(dpkg --print-architecture)" ]; then
+        root=$work/cross-$architecture
+        if fresh_debian "$(dpkg --print-architecture)" "$root"; then
+            tools/fresh-debian.sh --dir "$root" --reuse "$codename" \
+                packaging/deb/cross.sh --setup "$architecture" >>"$root.log" 2>&1 \
+                || tail -n 30 "$root.log"
+            # On the chroot's disk, as the release's own build: CPack counts the sizes of the
+            # package's folders into its Installed-Size, and a tmpfs gives them other sizes.
+            rebuilt=$(tools/fresh-debian.sh --dir "$root" --reuse "$codename" env TMPDIR=/var/tmp \
+                bash tests/reproducible.sh --arch "$architecture" . 2>&1) || true
+            echo "$rebuilt"
+            check "two cross builds of the $architecture package are the same" \
+                grep -q '^PASS: the Debian package is the same in both builds' <<<"$rebuilt"
+            check "and the same as the release's" \
+                grep -qF "$(sha256sum <"$dist/$deb" | cut -c1-64)" <<<"$rebuilt"
+        fi
+        rm -rf --one-file-system "$root"
+    fi
+
+    root=$work/debian-$architecture
+    if fresh_debian "$architecture" "$root"; then
+        cp "$dist/$deb" "$root/root/"
+        check "the $architecture package installs and starts on a fresh Debian $codename" \
+            tools/fresh-debian.sh --arch "$architecture" --dir "$root" --reuse "$codename" \
+            bash tests/debinstall.sh "/root/$deb" "$version"
+    fi
+    rm -rf --one-file-system "$root"
+done
 check "the Windows zip is the Windows build's" cmp -s "$dist/$win.zip" "build/windows/$win.zip"
 check "the MSI is the Windows build's" cmp -s "$dist/$win.msi" "build/windows/$win.msi"
 

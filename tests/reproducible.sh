@@ -4,9 +4,16 @@
 # cmake, cmake --build and cpack -G DEB, and the Windows zip with packaging/windows/package.sh;
 # the Debian packages and the zips must be the same byte for byte. Where they differ, diffoscope
 # says where. The Windows build reuses the Qt for Windows that the named Windows build was made
-# with; without one, the zip is not compared.
-#   reproducible.sh SOURCE-DIRECTORY [WINDOWS-BUILD-DIRECTORY]
+# with; without one, the zip is not compared. With --arch, the Debian package is that of another
+# architecture, cross-compiled as packaging/deb/cross.sh does (whose --setup installs what it
+# needs).
+#   reproducible.sh [--arch ARCHITECTURE] SOURCE-DIRECTORY [WINDOWS-BUILD-DIRECTORY]
 set -euo pipefail
+cross=()
+if [ "${1:-}" = --arch ]; then
+    cross=(-DCMAKE_TOOLCHAIN_FILE=packaging/deb/cross.cmake -DSTATUSCODES_DEB_ARCH="$2")
+    shift 2
+fi
 source_dir=$(realpath "$1")
 windows_dir=${2:-}
 work=$(mktemp -d)
@@ -31,7 +38,8 @@ build() {
     (
         cd "$clone"
         unset SOURCE_DATE_EPOCH
-        cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >configure.log
+        cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "${cross[@]}" \
+            >configure.log
         cmake --build build/release -j 4 >build.log
         cpack --config build/release/CPackConfig.cmake -G DEB -B build/packages >cpack.log 2>&1
         if [ -n "$qt" ]; then
