@@ -10,7 +10,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # strace needs the kernel's ptrace, which an emulator such as qemu-user does not give its
 # programs: there the test is left out (CTest's skip code), with a line saying why.
 if ! ptrace_error=$(strace -o /dev/null true 2>&1); then
-    echo "SKIP: strace cannot trace a program on this machine: ${ptrace_error//$'\n'/ }"
+    echo "SKIP: strace cannot trace a program on this machine (${ptrace_error%%$'\n'*})"
     exit 77
 fi
 . "$here/xsession.sh"
