@@ -100,6 +100,7 @@ foreign_package() {
     local root codename cache=${STATUSCODES_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/statuscodes}
     codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
     root=$cache/chroots/$codename-cross
+    echo "== the $1 package, cross-compiled in a Debian chroot in $root (as root)"
     tools/fresh-debian.sh --reuse --dir "$root" "$codename" packaging/deb/cross.sh "$1"
     cp "$root/root/statuscodes/build/cross-$1/packages/statuscodes_"*"_$1.deb" "$2/"
 }
