@@ -103,9 +103,12 @@ def ready(view):
     return False
 
 
-# A record of Orca's debug log that holds an utterance, and the voice it was spoken with. A
-# record's further lines, where the utterance holds line breaks, are indented.
-UTTERANCE = re.compile(r" - SPEECH OUTPUT: '(.*?)' ?(\{[^{}]*\}|\[\{[^{}]*\}\])$", re.DOTALL)
+# A record of Orca's debug log that holds an utterance, and the voice it was spoken with: Orca 43
+# writes the voice as a flat dictionary (or a list of one), Orca 48 with its family nested in it.
+# A record's further lines, where the utterance holds line breaks, are indented.
+VOICE = r"\{(?:[^{}]|\{[^{}]*\})*\}"
+UTTERANCE = re.compile(r" - SPEECH OUTPUT: '(.*?)' ?(" + VOICE + r"|\[" + VOICE + r"\])$",
+                       re.DOTALL)
 CONTINUED = " " * 18
 
 
