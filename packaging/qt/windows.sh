@@ -99,12 +99,15 @@ version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
 upstream=${version#*:}
 # Qt 6.8's plugin of the Windows Vista style, that of the modern Windows styles, uses
-# QGraphicsView and its drop-shadow effect whatever the configuration: there the graphics view
-# stays.
+# QGraphicsView with its drop-shadow effect and QCommandLinkButton whatever the configuration:
+# there the two stay.
 if dpkg --compare-versions "$upstream" ge 6.8; then
     kept=()
     for option in "${configure_options[@]}"; do
-        [ "$option" = -DFEATURE_graphicsview=OFF ] || kept+=("$option")
+        case $option in
+        -DFEATURE_graphicsview=OFF | -DFEATURE_commandlinkbutton=OFF) ;;
+        *) kept+=("$option") ;;
+        esac
     done
     configure_options=("${kept[@]}")
 fi
