@@ -11,6 +11,11 @@ if ! compgen -G '/usr/lib/*/wine/x86_64-windows/ntdll.dll' >/dev/null; then
     exit 77
 fi
 . "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
+# Wine maps the Cyrillic of the program's folder through the locale's encoding: a UTF-8 locale,
+# as a desktop session has, whatever the test was started under (a fresh machine's root has the
+# C locale, where Wine cannot name the folder).
+export LANG=C.UTF-8
+unset LC_ALL LC_CTYPE
 
 # Nothing of the caller's Qt settings reaches the Windows program: Wine hands the environment on.
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR QT_FONT_DPI QT_STYLE_OVERRIDE
