@@ -99,13 +99,14 @@ version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
 upstream=${version#*:}
 # Qt 6.8's plugin of the Windows Vista style, that of the modern Windows styles, uses
-# QGraphicsView with its drop-shadow effect and QCommandLinkButton whatever the configuration:
-# there the two stay.
+# QGraphicsView with its drop-shadow effect, QCommandLinkButton and the application's style
+# sheet whatever the configuration: there the three stay.
 if dpkg --compare-versions "$upstream" ge 6.8; then
     kept=()
     for option in "${configure_options[@]}"; do
         case $option in
         -DFEATURE_graphicsview=OFF | -DFEATURE_commandlinkbutton=OFF) ;;
+        -DFEATURE_style_stylesheet=OFF) ;;
         *) kept+=("$option") ;;
         esac
     done
