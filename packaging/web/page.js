@@ -53,9 +53,9 @@
         document.documentElement.classList.remove("keyboard");
     }, true);
     // A site's security policy that does not allow WebAssembly makes its compile fail with the
-    // same error as a damaged file; the browser tells it apart by a violation of the policy's
-    // script-src, as an eval, reported before or after the compile's failure. The page runs no
-    // eval of its own.
+    // same error as a damaged file; Chromium and Firefox tell it apart by a violation of the
+    // policy's script-src, as an eval, reported before or after the compile's failure. The page
+    // runs no eval of its own.
     let refusedByPolicy = false;
     document.addEventListener("securitypolicyviolation", function (event) {
         if (!/^script-src/.test(event.effectiveDirective) || !/^(wasm-)?eval$/.test(event.blockedURI))
@@ -65,13 +65,30 @@
         keepOfflineCopy();
     });
     // The program could not start: it came broken or cut short and does not compile, or it could
-    // not be downloaded at all. The first reason found is the one given.
+    // not be downloaded at all. The first reason found is the one given. WebKit refuses
+    // WebAssembly under such a policy with a compile error too, but reports no violation: a
+    // compile error is the policy's where the smallest program there is, eight bytes, cannot be
+    // made either.
+    const emptyProgram = new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]);
     function cannotStart(reason, file) {
-        if (refusedByPolicy)
-            say("policy");
-        else if (shown !== "failed" && shown !== "broken")
-            say(reason instanceof WebAssembly.CompileError ? "broken" : "failed", file);
         keepOfflineCopy();
+        if (refusedByPolicy) {
+            say("policy");
+            return;
+        }
+        if (shown === "failed" || shown === "broken")
+            return;
+        if (!(reason instanceof WebAssembly.CompileError)) {
+            say("failed", file);
+            return;
+        }
+        WebAssembly.instantiate(emptyProgram).then(function () {
+            if (!refusedByPolicy && shown !== "failed" && shown !== "broken")
+                say("broken", file);
+        }, function () {
+            refusedByPolicy = true;
+            say("policy");
+        });
     }
     // A file that fails to load (missing, or a script sent under another type) fires its error
     // on its own element, which reaches the window only on the way down. Without the program

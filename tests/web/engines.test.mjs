@@ -3,7 +3,8 @@
 // the last two on an X server of its own. One table of cases over the engines: the window shows
 // as designed, the box's page keys, a mouse pick and a keyboard pick show their lines (read
 // from the box through the page), the focus ring after an arrow key, Tab through the window and
-// out of it, and a first visit that downloads each file once and then opens with no network.
+// out of it, the word under a site's security policy that refuses WebAssembly, and a first visit
+// that downloads each file once and then opens with no network.
 import { describe, test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { background, controls, findWindow, hex, labelColour, launch, launchFirefox, launchWebKit,
@@ -134,6 +135,27 @@ for (const engine of engines) {
                 path.push(await page.evaluate(() => (document.activeElement.closest("label") ?? document.activeElement).id));
             }
             assert.deepEqual(path, ["Text1_0", "Picture1", "Option1_4", "after"]);
+        });
+
+        test("under a site's security policy that refuses WebAssembly, the page names the policy, not a damaged file", async () => {
+            const site = await serve({ alter: (path, headers, body) => ({
+                headers: { ...headers, "Content-Security-Policy": "default-src 'self'" }, body }) });
+            // A browser of its own: WebKit's driver has one page at a time.
+            const fresh = await engine.start();
+            try {
+                const refused = await fresh.newPage();
+                await refused.goto(site.origin + "/", { waitUntil: "load" });
+                const said = await refused.waitForFunction(() => {
+                    const shown = [...document.querySelectorAll("#message p")].filter((paragraph) => !paragraph.hidden);
+                    return shown.length > 0 && shown[0].id !== "loading" && shown[0].id;
+                }, { timeout: 15000, polling: 100 }).then((handle) => handle.jsonValue(),
+                                                          () => assert.fail("no word within 15 s"));
+                assert.equal(said, "policy");
+                assert.equal(await refused.$eval("#StatusForm", (form) => form.children.length), 0);
+            } finally {
+                await fresh.close();
+                await site.close();
+            }
         });
 
         test("a first visit downloads each file once, with no console warning, and then opens with no network", async () => {

@@ -254,7 +254,8 @@ const webDriverKey = (key) => webDriverKeys[key] ?? (/^Key[A-Z]$/.test(key) ? ke
 
 // Debian's WebKitGTK, Safari's engine: its MiniBrowser, driven by its WebDriver (WebKitWebDriver,
 // which speaks classic WebDriver over HTTP), in a window on an X server of its own. Each new page
-// is a WebDriver session of its own, a browser with a profile of its own, and answers the calls
+// is a WebDriver session of its own, a browser with a profile of its own (the driver has one at a
+// time: a second page at once wants a browser of its own), and answers the calls
 // of puppeteer's Page that the tests make. WebKit's WebDriver reports no console messages, so a
 // page's `on` is there for none. Closing the browser ends its pages, the driver and the server.
 export async function launchWebKit() {
