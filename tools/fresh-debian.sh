@@ -110,6 +110,12 @@ if [ -r "$sources" ]; then
     [ "$security_uri" = - ] || security=$security_uri
 fi
 
+# The namespaces' mounts reach no other namespace. Inside a chroot (this script run in one of its
+# own chroots), whose root is no mount point, the propagation of / cannot be changed; there the
+# outer run's private namespace already keeps them in.
+propagation=private
+mountpoint -q / || propagation=unchanged
+
 # One run at a time on a chroot.
 mkdir -p "$(dirname "$root")"
 exec 9>"$root.lock"
@@ -140,7 +146,8 @@ if [ ! -e "$complete" ]; then
     fi
     # debootstrap mounts /proc and /sys in the chroot: in a namespace of their own, they end
     # with it even where it is stopped.
-    unshare --mount --propagation private -- chroot "$root" /debootstrap/debootstrap --second-stage
+    unshare --mount --propagation "$propagation" -- chroot "$root" /debootstrap/debootstrap \
+        --second-stage
     rm -f "$root/etc/apt/sources.list"
     cat >"$root/etc/apt/sources.list.d/debian.sources" <<EOF
 Types: deb
@@ -181,4 +188,4 @@ git -C "$root/root/statuscodes" checkout -q --detach "$commit"
 pin=()
 [ -z "$cpus" ] || pin=(taskset -c "$(seq -s, 0 $((cpus - 1)))")
 exec "${pin[@]}" env FRESH_DEBIAN_INSIDE=1 \
-    unshare --mount --propagation private --pid --fork --kill-child -- "$0" "$root" "$@"
+    unshare --mount --propagation "$propagation" --pid --fork --kill-child -- "$0" "$root" "$@"
