@@ -30,9 +30,9 @@ check "a GUI program (subsystem 2, Windows GUI)" \
     grep -qE '^Subsystem[[:space:]]+00000002[[:space:]]+\(Windows GUI\)' <<<"$headers"
 
 # DLLs that every Windows 10 and 11 has in its system folder, including the API sets that
-# resolve to them.
-system_dlls=(advapi32.dll authz.dll comdlg32.dll d3d11.dll d3d9.dll dwmapi.dll dxgi.dll gdi32.dll
-    imm32.dll kernel32.dll mpr.dll msvcrt.dll netapi32.dll ole32.dll oleaut32.dll setupapi.dll
+# resolve to them; Direct3D 12 is Qt 6.8's.
+system_dlls=(advapi32.dll authz.dll comdlg32.dll d3d11.dll d3d12.dll d3d9.dll dwmapi.dll dxgi.dll
+    gdi32.dll imm32.dll kernel32.dll mpr.dll msvcrt.dll netapi32.dll ole32.dll oleaut32.dll setupapi.dll
     shcore.dll shell32.dll shlwapi.dll user32.dll userenv.dll uxtheme.dll version.dll winmm.dll
     winspool.drv ws2_32.dll wtsapi32.dll)
 system_list=$(printf '%s\n' "${system_dlls[@]}")
