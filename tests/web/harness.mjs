@@ -391,7 +391,8 @@ export async function openProgram(browser, origin, { deviceScaleFactor = 1, widt
 }
 
 // Until the window shows whole: the program has built it, its font has loaded and its banner
-// is decoded; then where the screenshot shows it.
+// is decoded; then where the screenshot shows it, once the browser has drawn that (WebKit's
+// driver takes the view as last drawn, which on a busy machine can be a frame behind).
 export async function waitForFirstFrame(page, timeout = 60000) {
     await page.waitForFunction(() => {
         const banner = document.getElementById("Picture1");
@@ -400,10 +401,14 @@ export async function waitForFirstFrame(page, timeout = 60000) {
     }, { timeout, polling: 50 }).catch(() => {
         throw new Error("the window did not show whole within " + timeout / 1000 + " s");
     });
-    const found = await findWindow(page);
-    if (!found && !await flows(page))
-        throw new Error("the window is built, but no screenshot shows it");
-    return found;
+    for (const until = Date.now() + 5000; ;) {
+        const found = await findWindow(page);
+        if (found || await flows(page))
+            return found;
+        if (Date.now() > until)
+            throw new Error("the window is built, but no screenshot shows it within 5 s");
+        await sleep(100);
+    }
 }
 
 // Whether the window's controls flow in one column, as where the window does not fit the view.
