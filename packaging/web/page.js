@@ -113,13 +113,15 @@
         if (!started && shown === "loading")
             say("loading");
     }, 500);
-    // The program, fetched and compiled from here at once, while the page is still being read
-    // (no preload asks for it sooner: WebKit takes none up for a script's fetch, and would
-    // download it twice). A
-    // server that sends it under another type than application/wasm has it compiled from its
-    // bytes.
+    // The program, compiled from here at once, while the page is still being read. Its request
+    // is the one that the page's preload made as the head was read: the preload's mode and
+    // credentials, which every engine asks of a fetch that takes a preload up. WebKit matches
+    // their headers too, and a preload of CORS mode (crossorigin) carries an Origin header that
+    // a same-origin fetch does not, so that WebKit downloaded the program a second time. For a
+    // file of the page's own site, no-cors gives the whole response. A server that sends it
+    // under another type than application/wasm has it compiled from its bytes.
     let arrived = false;
-    const compiled = fetch("statuscodes.wasm", { credentials: "same-origin" }).then(function (response) {
+    const compiled = fetch("statuscodes.wasm", { mode: "no-cors", credentials: "include" }).then(function (response) {
         if (!response.ok)
             throw new Error("statuscodes.wasm: HTTP " + response.status);
         if (typeof WebAssembly.compileStreaming !== "function")

@@ -4,7 +4,8 @@
 // as designed, the box's page keys, a mouse pick and a keyboard pick show their lines (read
 // from the box through the page), the focus ring after an arrow key, Tab through the window and
 // out of it, the word under a site's security policy that refuses WebAssembly, and a first visit
-// that downloads each file once and then opens with no network.
+// that downloads each file once, the program by the preload that the page's script takes up,
+// and then opens with no network.
 import { describe, test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { background, controls, findWindow, hex, labelColour, launch, launchFirefox, launchWebKit,
@@ -182,9 +183,12 @@ for (const engine of engines) {
                     const sent = byPage.filter((path) => path === file).length;
                     assert.equal(sent, 1, `${file} sent to the page ${sent} times`);
                 }
-                assert.equal(await visit.evaluate(() => performance.getEntriesByType("resource")
-                    .filter((entry) => entry.name.endsWith("/statuscodes.wasm")).length), 1,
-                             "the page fetched its program more than once");
+                // Once, and by the preload in the page's head, which the page's script took up:
+                // the program is asked for before that script has come in.
+                assert.deepEqual(await visit.evaluate(() => performance.getEntriesByType("resource")
+                    .filter((entry) => entry.name.endsWith("/statuscodes.wasm"))
+                    .map((entry) => entry.initiatorType)), ["link"],
+                                 "the page's program not fetched once, by its preload");
                 await site.close();
                 const asked = site.requests.length;
                 await visit.reload({ waitUntil: "load" });
