@@ -50,6 +50,21 @@ inline constexpr std::array<ControlRow, 15> controlTable { {
 } };
 // clang-format on
 
+// The controls' names: the control array's name and, for a control of an array, its index.
+// The desktop window writes them "Text1(0)", the page's elements "Text1_0".
+constexpr std::u16string_view controlArrayName(ControlKind kind)
+{
+    constexpr std::u16string_view names[] = {u"Text1", u"Label1", u"Picture1", u"Option1",
+                                             u"List1"};
+    return names[int(kind)];
+}
+
+// The picture box is a single control; every other kind is an array.
+constexpr bool isControlArray(ControlKind kind)
+{
+    return kind != ControlKind::PictureBox;
+}
+
 // The order in which a screen reader meets the controls: the heading, the banner, each group
 // heading followed by its buttons, the text box, then the hidden controls. It is also their
 // stacking order from the bottom up, which keeps the first button of each group over the
@@ -70,6 +85,35 @@ inline constexpr std::array<ControlId, 15> readingOrder { {
 } };
 // clang-format on
 
+// A control's place in the reading order, which is also its stacking level.
+constexpr std::size_t readingPosition(ControlKind kind, int index)
+{
+    std::size_t position = 0;
+    while (position < readingOrder.size()
+           && !(readingOrder[position].kind == kind && readingOrder[position].index == index))
+        ++position;
+    return position;
+}
+
+// The row of the control table that a control of the reading order has.
+constexpr const ControlRow &controlRow(const ControlId &id)
+{
+    std::size_t row = 0;
+    while (!(controlTable[row].kind == id.kind && controlTable[row].index == id.index))
+        ++row;
+    return controlTable[row];
+}
+
+// Every control of the table stands once in the reading order.
+static_assert([] {
+    for (const ControlId &id : readingOrder)
+        static_cast<void>(controlRow(id));
+    for (const ControlRow &row : controlTable)
+        if (readingPosition(row.kind, row.index) == readingOrder.size())
+            return false;
+    return readingOrder.size() == controlTable.size();
+}());
+
 // Times New Roman, 12 points, is the font of the window and of every control.
 inline constexpr int fontPoints = 12;
 
@@ -85,11 +129,18 @@ struct PixelSize
 inline constexpr PixelSize bannerSize {191, 29};
 inline constexpr int pictureBorder = 2;
 
-// Names and descriptions for the controls whose content says nothing to a screen reader.
-inline constexpr std::u16string_view readingBoxName = u"Текст и резултат от избора";
-inline constexpr std::u16string_view readingBoxDescription =
-    u"Текст за четене; след избор на код – групата и пълното име на категорията му";
-inline constexpr std::u16string_view quotationBoxName = u"Цитат";
+// Names and descriptions for the controls whose content says nothing to a screen reader: the
+// two text boxes, by index, and the banner.
+struct AccessibleText
+{
+    std::u16string_view name;
+    std::u16string_view description;
+};
+inline constexpr std::array<AccessibleText, 2> textBoxAccessible {{
+    {u"Текст и резултат от избора",
+     u"Текст за четене; след избор на код – групата и пълното име на категорията му"},
+    {u"Цитат", {}},
+}};
 inline constexpr std::u16string_view bannerName = u"Скала на природозащитния статус";
 inline constexpr std::u16string_view bannerDescription =
     u"Седем кръга с кодовете EX, EW, CR, EN, VU, NT и LC, от изчезнал до незастрашен; кръгът "

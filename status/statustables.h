@@ -69,6 +69,12 @@ inline constexpr std::array<StatusCode, 7> codes {{
     {u"LC", {128, 255, 128}, 3, 6},
 }};
 
+// The caption of Label1(index): the window's heading for 0, a group heading for 1 to 3.
+constexpr std::u16string_view labelCaption(int index)
+{
+    return index == 0 ? heading : groups[std::size_t(index - 1)].caption;
+}
+
 // The label of the group an option belongs to; none for an index that no option has.
 constexpr std::optional<int> groupLabelOf(int option)
 {

@@ -4,7 +4,6 @@
 #include "markup.h"
 #include "statustables.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -61,15 +60,6 @@ std::u16string cssColour(Status::Rgb rgb)
     return colour;
 }
 
-int stackingLevel(const ControlRow &row)
-{
-    const auto found =
-        std::find_if(readingOrder.begin(), readingOrder.end(), [&row](const ControlId &id) {
-            return id.kind == row.kind && id.index == row.index;
-        });
-    return int(found - readingOrder.begin());
-}
-
 // What every control's element starts with: its name and, where the table does not show it,
 // hidden. Its rectangle and colours are its style, which the page sets apart (controlStyle()).
 void writeControlAttributes(Markup &markup, const ControlRow &row)
@@ -85,12 +75,10 @@ void writeTextBox(Markup &markup, const ControlRow &row)
     writeControlAttributes(markup, row);
     markup.writeBooleanAttribute(u"readonly");
     markup.writeAttribute(u"spellcheck", u"false");
-    if (row.index == 0) {
-        markup.writeAttribute(u"aria-label", readingBoxName);
-        markup.writeAttribute(u"aria-description", readingBoxDescription);
-    } else {
-        markup.writeAttribute(u"aria-label", quotationBoxName);
-    }
+    const AccessibleText &accessible = textBoxAccessible[std::size_t(row.index)];
+    markup.writeAttribute(u"aria-label", accessible.name);
+    if (!accessible.description.empty())
+        markup.writeAttribute(u"aria-description", accessible.description);
     // The parser drops one line break right after the start tag, so that the text keeps any of
     // its own.
     markup.writeCharacters(u"\n");
@@ -102,8 +90,7 @@ void writeLabel(Markup &markup, const ControlRow &row)
 {
     markup.writeStartElement(row.index == 0 ? u"h1" : u"h2");
     writeControlAttributes(markup, row);
-    markup.writeCharacters(row.index == 0 ? Status::heading
-                                          : Status::groups[std::size_t(row.index - 1)].caption);
+    markup.writeCharacters(Status::labelCaption(row.index));
     markup.writeEndElement();
 }
 
@@ -161,10 +148,8 @@ namespace WindowMarkup {
 
 std::u16string controlId(ControlKind kind, int index)
 {
-    static constexpr std::u16string_view arrayNames[] = {u"Text1", u"Label1", u"Picture1",
-                                                         u"Option1", u"List1"};
-    const std::u16string base(arrayNames[int(kind)]);
-    return kind == ControlKind::PictureBox ? base : base + u'_' + decimal(index);
+    const std::u16string base(controlArrayName(kind));
+    return isControlArray(kind) ? base + u'_' + decimal(index) : base;
 }
 
 std::u16string entryId(int category)
@@ -195,7 +180,7 @@ std::u16string controlStyle(const ControlRow &row)
     std::u16string style = u"left: " + ems(rect.left) + u"; top: " + ems(rect.top);
     if (row.width != fitsImage)
         style += u"; width: " + ems(rect.width) + u"; height: " + ems(rect.height);
-    style += u"; z-index: " + decimal(stackingLevel(row));
+    style += u"; z-index: " + decimal(int(readingPosition(row.kind, row.index)));
     switch (row.kind) {
     case ControlKind::Label:
         style += u"; background: " + cssColour(labelBackground);

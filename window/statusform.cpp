@@ -31,16 +31,12 @@
 #include <QStyleOptionButton>
 #include <QWindow>
 
-#include <algorithm>
-
 namespace {
 
 QString controlName(const ControlRow &row)
 {
-    static constexpr const char *arrayNames[] = {"Text1", "Label1", "Picture1", "Option1", "List1"};
-    const QString base = QLatin1String(arrayNames[int(row.kind)]);
-    return row.kind == ControlKind::PictureBox ? base
-                                               : base + u'(' + QString::number(row.index) + u')';
+    const QString base = toQString(controlArrayName(row.kind));
+    return isControlArray(row.kind) ? base + u'(' + QString::number(row.index) + u')' : base;
 }
 
 const QString formCaption = QStringLiteral(STATUSCODES_CAPTION);
@@ -122,18 +118,15 @@ StatusForm::StatusForm(QWidget *parent)
     // Built in reading order, which is also the order in which they are stacked.
     std::array<QWidget *, controlTable.size()> controls {};
     for (const ControlId &id : readingOrder) {
-        const auto row =
-            std::find_if(controlTable.begin(), controlTable.end(), [&id](const ControlRow &r) {
-                return r.kind == id.kind && r.index == id.index;
-            });
-        QWidget *control = createControl(*row);
-        control->setObjectName(controlName(*row));
-        if (row->width == fitsImage)
-            control->move(toQRect(pixelGeometry(*row)).topLeft());
+        const ControlRow &row = controlRow(id);
+        QWidget *control = createControl(row);
+        control->setObjectName(controlName(row));
+        if (row.width == fitsImage)
+            control->move(toQRect(pixelGeometry(row)).topLeft());
         else
-            control->setGeometry(toQRect(pixelGeometry(*row)));
-        control->setVisible(row->shown);
-        controls[std::size_t(row - controlTable.begin())] = control;
+            control->setGeometry(toQRect(pixelGeometry(row)));
+        control->setVisible(row.shown);
+        controls[std::size_t(&row - controlTable.data())] = control;
     }
     // The tab order is the table's, among the controls that take the focus.
     QWidget *previous = nullptr;
@@ -241,20 +234,14 @@ TextBox *StatusForm::createTextBox(int index)
                                        QStringLiteral(":/quotation.txt")};
     auto *box = new TextBox(this);
     box->setText(builtInText(contents[index]));
-    if (index == 0) {
-        box->setAccessibleName(toQString(readingBoxName));
-        box->setAccessibleDescription(toQString(readingBoxDescription));
-    } else {
-        box->setAccessibleName(toQString(quotationBoxName));
-    }
+    box->setAccessibleName(toQString(textBoxAccessible[index].name));
+    box->setAccessibleDescription(toQString(textBoxAccessible[index].description));
     return box;
 }
 
 QLabel *StatusForm::createLabel(int index)
 {
-    const QString caption =
-        toQString(index == 0 ? Status::heading : Status::groups[index - 1].caption);
-    auto *label = new HeadingLabel(caption, this);
+    auto *label = new HeadingLabel(toQString(Status::labelCaption(index)), this);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QPalette colours = label->palette();
