@@ -1,8 +1,7 @@
 // A seeded random user at the window: thousands of clicks, keys and wheel turns, after each of
 // which the text box, the option buttons, the layout and the focus must still be as designed.
-#include "qttables.h"
+#include "designed.h"
 #include "statusform.h"
-#include "statustables.h"
 #include "textbox.h"
 #include "toolkittranslation.h"
 
@@ -32,16 +31,6 @@ const char seedVariable[] = "STATUSCODES_RANDOM_SEED";
 constexpr int logLength = 10;
 
 const QString crLf = QStringLiteral("\r\n");
-
-QString expectedResult(int option)
-{
-    const Status::StatusCode &code = Status::codes[option];
-    QString caption;
-    for (const Status::StatusGroup &group : Status::groups)
-        if (group.label == code.groupLabel)
-            caption = toQString(group.caption);
-    return caption + crLf + toQString(Status::categories[code.category].entry) + crLf;
-}
 
 enum Kind {
     Click,
@@ -291,7 +280,7 @@ QString RandomUser::check() const
     if (checked < 0)
         return QStringLiteral("the box holds %1, but no option button is checked")
             .arg(quoted(text));
-    const QString expected = expectedResult(checked);
+    const QString expected = Designed::result(checked);
     if (text != expected)
         return QStringLiteral("Option1(%1) is checked, so the box should hold %2, but it holds %3")
             .arg(checked)

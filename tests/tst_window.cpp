@@ -2,6 +2,7 @@
 // keyboard and the picks.
 #include "banner.h"
 #include "captioncolour.h"
+#include "designed.h"
 #include "listbox.h"
 #include "qttables.h"
 #include "statusform.h"
@@ -37,12 +38,6 @@ namespace {
 
 const QString crLf = QStringLiteral("\r\n");
 
-QString expectedResult(int option)
-{
-    return toQString(Status::groups[Status::codes[option].groupLabel - 1].caption) + crLf
-        + toQString(Status::categories[option].entry) + crLf;
-}
-
 // WxH+X+Y, as X tools write a geometry.
 QString rectText(const QRect &rect)
 {
@@ -59,35 +54,6 @@ QString builtIn(const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("no built-in %s", qPrintable(name));
     return QString::fromUtf8(file.readAll());
-}
-
-// A control as tests/designed-rectangles.txt states it.
-struct DesignedControl
-{
-    QString name;
-    QRect twips;
-    bool shown;
-};
-
-QList<DesignedControl> designedControls()
-{
-    QFile file(QStringLiteral(STATUSCODES_DESIGNED_RECTANGLES));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        qFatal("cannot read %s", qPrintable(file.fileName()));
-    QList<DesignedControl> controls;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
-        if (fields.size() != 6)
-            qFatal("not a row of name, left, top, width, height and shown: %s", qPrintable(line));
-        controls.append(
-            {fields[0],
-             QRect(fields[1].toInt(), fields[2].toInt(), fields[3].toInt(), fields[4].toInt()),
-             fields[5] == QLatin1String("yes")});
-    }
-    return controls;
 }
 
 QString colourName(QRgb rgb)
@@ -271,9 +237,9 @@ void TestWindow::runsAtTheScreenDensityAskedFor()
 void TestWindow::controlsSitWhereDesigned_data()
 {
     QTest::addColumn<QRect>("twips");
-    const QList<DesignedControl> controls = designedControls();
+    const QList<Designed::Control> controls = Designed::controls();
     QCOMPARE(controls.size(), 15);
-    for (const DesignedControl &designed : controls)
+    for (const Designed::Control &designed : controls)
         QTest::newRow(qPrintable(designed.name)) << designed.twips;
 }
 
@@ -290,7 +256,7 @@ void TestWindow::onlyDesignedControlsAreShown()
 {
     const auto children = m_form->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(children.size(), 15);
-    for (const DesignedControl &designed : designedControls()) {
+    for (const Designed::Control &designed : Designed::controls()) {
         const QWidget *widget = control<QWidget>(designed.name);
         QVERIFY2(widget->isVisible() == designed.shown,
                  qPrintable(designed.name
@@ -345,7 +311,7 @@ void TestWindow::readingTextShowsFromItsFirstLine()
     QVERIFY(box->cursorForPosition(bottom).blockNumber() >= 14);
 
     QTest::mouseClick(option(0), Qt::LeftButton, {}, QPoint(8, 9));
-    QCOMPARE(box->text(), expectedResult(0));
+    QCOMPARE(box->text(), Designed::result(0));
     QCOMPARE(box->document()->blockCount(), 3);
 }
 
@@ -634,7 +600,7 @@ void TestWindow::pickByMouseShowsGroupAndEntry()
     QTest::mouseClick(option((index + 3) % 7), Qt::LeftButton, {}, QPoint(8, 9));
     QTest::mouseClick(option(index), Qt::LeftButton, {}, QPoint(8, 9));
 
-    QCOMPARE(resultBox()->text(), expectedResult(index));
+    QCOMPARE(resultBox()->text(), Designed::result(index));
     for (int i = 0; i < 7; ++i)
         QCOMPARE(option(i)->isChecked(), i == index);
 }
@@ -689,7 +655,7 @@ void TestWindow::wholeButtonPicks()
                             .arg(point.y())
                             .arg(button->objectName())));
     QVERIFY(!option(other)->isChecked());
-    QCOMPARE(resultBox()->text(), expectedResult(index));
+    QCOMPARE(resultBox()->text(), Designed::result(index));
 }
 
 // Pressed, the button shows it is down while the pointer stays on it; dragged off, it lets go;
@@ -736,7 +702,7 @@ void TestWindow::pressAndDragBehaveAsAButton()
     QTest::mouseRelease(window, Qt::LeftButton, {}, at(releaseAt));
     QVERIFY(!button->isDown());
     QCOMPARE(m_form->findChild<QButtonGroup *>()->checkedId(), picks ? 0 : -1);
-    QCOMPARE(resultBox()->text(), picks ? expectedResult(0) : before);
+    QCOMPARE(resultBox()->text(), picks ? Designed::result(0) : before);
 }
 
 void TestWindow::pickByKeyboardShowsGroupAndEntry()
@@ -744,18 +710,18 @@ void TestWindow::pickByKeyboardShowsGroupAndEntry()
     // Space picks the focused button; an arrow key moves the pick within the group.
     option(2)->setFocus();
     QTest::keyClick(option(2), Qt::Key_Space);
-    QCOMPARE(resultBox()->text(), expectedResult(2));
+    QCOMPARE(resultBox()->text(), Designed::result(2));
     QTest::keyClick(option(2), Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget(), option(3));
     QVERIFY(option(3)->isChecked());
-    QCOMPARE(resultBox()->text(), expectedResult(3));
+    QCOMPARE(resultBox()->text(), Designed::result(3));
     QTest::keyClick(option(3), Qt::Key_Down);
     QTest::keyClick(option(4), Qt::Key_Up);
     QVERIFY(option(3)->isChecked());
-    QCOMPARE(resultBox()->text(), expectedResult(3));
+    QCOMPARE(resultBox()->text(), Designed::result(3));
     QTest::keyClick(option(3), Qt::Key_Right);
     QCOMPARE(QApplication::focusWidget(), option(6));
-    QCOMPARE(resultBox()->text(), expectedResult(6));
+    QCOMPARE(resultBox()->text(), Designed::result(6));
     QCOMPARE(m_form->findChild<QButtonGroup *>()->checkedId(), 6);
 }
 
@@ -764,10 +730,10 @@ void TestWindow::pickingTheSelectedButtonAgainShowsTheSameLines()
     QTest::mouseClick(option(3), Qt::LeftButton, {}, QPoint(8, 9));
     QTest::mouseClick(option(3), Qt::LeftButton, {}, QPoint(8, 9));
     QVERIFY(option(3)->isChecked());
-    QCOMPARE(resultBox()->text(), expectedResult(3));
+    QCOMPARE(resultBox()->text(), Designed::result(3));
     option(3)->setFocus();
     QTest::keyClick(option(3), Qt::Key_Space);
-    QCOMPARE(resultBox()->text(), expectedResult(3));
+    QCOMPARE(resultBox()->text(), Designed::result(3));
 }
 
 void TestWindow::resultKeepsCrLfAndShowsEmptyThirdLine()
@@ -795,8 +761,8 @@ void TestWindow::typingLeavesTextUntouched()
     QTest::keyClick(box, Qt::Key_Return);
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(box->text(), expectedResult(5));
-    QCOMPARE(box->toPlainText(), QString(expectedResult(5)).replace(crLf, QStringLiteral("\n")));
+    QCOMPARE(box->text(), Designed::result(5));
+    QCOMPARE(box->toPlainText(), QString(Designed::result(5)).replace(crLf, QStringLiteral("\n")));
 }
 
 void TestWindow::textCanBeSelectedAndCopied()
@@ -810,7 +776,7 @@ void TestWindow::textCanBeSelectedAndCopied()
     QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier);
     QCOMPARE(box->textCursor().selectedText(), QStringLiteral(" Изчезнал"));
-    QCOMPARE(box->text(), expectedResult(0));
+    QCOMPARE(box->text(), Designed::result(0));
 }
 
 void TestWindow::fontHasEveryCharacterShown()
@@ -1022,13 +988,13 @@ void TestWindow::screenReaderToggleActionPicks()
         QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
         actions->doAction(QAccessibleActionInterface::toggleAction());
         QVERIFY(option(i)->isChecked());
-        QCOMPARE(resultBox()->text(), expectedResult(i));
+        QCOMPARE(resultBox()->text(), Designed::result(i));
     }
     // Toggling the picked button again leaves it picked: a group always keeps one.
     QAccessible::queryAccessibleInterface(option(3))->actionInterface()->doAction(
         QAccessibleActionInterface::toggleAction());
     QVERIFY(option(3)->isChecked());
-    QCOMPARE(resultBox()->text(), expectedResult(3));
+    QCOMPARE(resultBox()->text(), Designed::result(3));
 }
 
 // Each group of buttons stands in the window's reading order after its heading, named by the
@@ -1074,7 +1040,7 @@ void TestWindow::optionGroupsHoldTheirButtons()
     en->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     QVERIFY(option(3)->isChecked());
     QVERIFY(en->state().checked);
-    QCOMPARE(resultBox()->text(), expectedResult(3));
+    QCOMPARE(resultBox()->text(), Designed::result(3));
 }
 
 // The heading and the group headings are headings to a screen reader, named by their captions
@@ -1168,7 +1134,7 @@ void TestWindow::pickIsAnnouncedAfterItsButtonIsChecked()
     QCOMPARE(announcement->state().invisible, before != picked);
     QCoreApplication::processEvents();
     QVERIFY(!announcement->state().invisible);
-    const QStringList lines = expectedResult(picked).split(crLf);
+    const QStringList lines = Designed::result(picked).split(crLf);
     QCOMPARE(announcement->text(QAccessible::Name), lines[0]);
     QCOMPARE(announcement->text(QAccessible::Description), lines[1]);
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
