@@ -51,8 +51,8 @@
             + "\u043e\u0442 \u043d\u0435\u044f.",
     };
 
-    // A strip along the bottom of the page, out of the centred window's way and out of its tab
-    // order; a status line, so that a screen reader reads it without moving there.
+    // A strip at the page's foot, below the window and out of its tab order, as the page's style
+    // sheet sets it; a status line, so that a screen reader reads it without moving there.
     let strip = null;
     let line = null;
     const said = new Set();
@@ -63,14 +63,8 @@
         if (!strip) {
             strip = document.createElement("aside");
             strip.setAttribute("aria-label", texts.label);
-            Object.assign(strip.style, {
-                position: "fixed", left: "0", right: "0", bottom: "0", margin: "0",
-                padding: "4px 8px", font: "14px/1.3 sans-serif", textAlign: "center",
-                color: "#000", background: "#FFFFE0", borderTop: "1px solid #808080",
-            });
             line = document.createElement("p");
             line.setAttribute("role", "status");
-            line.style.margin = "0";
             strip.append(line);
             document.body.append(strip);
         }

@@ -6,8 +6,8 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import { join } from "node:path";
-import { background, hex, labelColour, launchFirefox, openProgram, printed, serve, viewFaults,
-         viewLayout, views } from "./harness.mjs";
+import { background, hex, labelColour, launchFirefox, noticeShown, openProgram, printed, serve,
+         viewFaults, viewLayout, views, withoutOfflineCopy } from "./harness.mjs";
 
 let server, browser;
 
@@ -27,8 +27,10 @@ const lines = (group, entry) => `${group}\n${entry}\n`;
 for (const view of views) {
     test(`in ${view.name}, ${view.width} by ${view.height}, every control is reachable and a click picks`, async () => {
         const { page: viewed } = await openProgram(browser, server.origin, {
-            width: view.width, height: view.height, deviceScaleFactor: view.deviceScaleFactor });
+            width: view.width, height: view.height, deviceScaleFactor: view.deviceScaleFactor,
+            beforePage: withoutOfflineCopy });
         try {
+            await noticeShown(viewed);
             assert.deepEqual(viewFaults(await viewLayout(viewed), view), []);
             await (await viewed.$("#Option1_3")).click();
             assert.equal(await viewed.$eval("#Text1_0", (box) => box.value),

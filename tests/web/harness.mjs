@@ -551,12 +551,27 @@ export const views = [
     { name: "the narrowest view of the designed window", width: 477, height: 400, deviceScaleFactor: 1, touch: false, designed: true },
     { name: "a tablet held upright", width: 768, height: 1024, deviceScaleFactor: 2, touch: true, designed: true },
     { name: "a tablet held sideways", width: 1024, height: 768, deviceScaleFactor: 2, touch: true, designed: true },
+    { name: "zoom 250 % on a 1280 by 800 screen", width: 512, height: 320, deviceScaleFactor: 2.5, touch: false, designed: true },
     { name: "a desktop", width: 1280, height: 800, deviceScaleFactor: 1, touch: false, designed: true },
 ];
 
+// The page as it opens with one of the offline copy's notices: in a browser that keeps no copy,
+// as a page over plain HTTP from another host is, the page says so in its strip. For the
+// `beforePage` of openProgram(), and a wait until the notice shows.
+export function withoutOfflineCopy() {
+    delete Navigator.prototype.serviceWorker;
+}
+export async function noticeShown(page) {
+    await page.waitForFunction(() => !!document.querySelector("body > aside")?.textContent,
+                               { timeout: 10000, polling: 50 })
+        .catch(() => { throw new Error("no notice of the offline copy within 10 s"); });
+}
+
 // The shown controls in the window's reading order, and what the page's layout makes of each:
 // its rectangle in the page (scrolled to its top-left corner), the view's size, how far the page
-// and the box scroll sideways, the box's font size and the page's pinch-zoom scale.
+// and the box scroll sideways, the box's font size, the page's pinch-zoom scale, and the controls
+// that the offline copy's notice lies over with the page scrolled to its end, as far as the page
+// lets a pupil bring its last lines up (null where no notice shows).
 export async function viewLayout(page) {
     return page.evaluate(() => {
         const form = document.getElementById("StatusForm");
@@ -567,8 +582,16 @@ export async function viewLayout(page) {
             return { left: left + scrollX, top: top + scrollY, width, height };
         };
         const box = document.getElementById("Text1_0");
+        const notice = document.querySelector("body > aside");
+        scrollTo(0, document.documentElement.scrollHeight);
+        const over = (one, other) => one.top < other.bottom && other.top < one.bottom
+            && one.left < other.right && other.left < one.right;
+        const covered = notice && shown.filter((element) =>
+            over(element.getBoundingClientRect(), notice.getBoundingClientRect())).map(({ id }) => id);
+        scrollTo(0, 0);
         return {
             controls: shown.map((element) => ({ id: element.id, ...rectangle(element) })),
+            covered,
             form: rectangle(form),
             view: { width: document.documentElement.clientWidth, height: document.documentElement.clientHeight },
             pageWidth: document.documentElement.scrollWidth,
@@ -581,7 +604,8 @@ export async function viewLayout(page) {
 }
 
 // The views' checks on a layout, each as a list of what is wrong, empty where nothing is: nothing
-// wider than the view, every control in it sideways (vertical scrolling reaches the rest), the
+// wider than the view, every control in it sideways (vertical scrolling reaches the rest) and
+// clear of the offline copy's notice at the page's end, the
 // box's text at the window's 16 px and wrapped to the box, every button a target of 24 by 24
 // pixels or spaced as WCAG 2.5.8 allows a smaller one, and the controls where the view puts
 // them: at their designed rectangles, or flowing down in reading order with the box across the
@@ -595,6 +619,10 @@ export function viewFaults(layout, view) {
         if (left < 0 || left + width > size.width || top < 0)
             faults.push(`${id} at ${left},${top}, ${width} px wide, is out of the view's width`);
     }
+    if (layout.covered === null)
+        faults.push("no notice of the offline copy shows");
+    else if (layout.covered.length > 0)
+        faults.push(`the notice lies over ${layout.covered.join(", ")} with the page scrolled to its end`);
     if (layout.boxFont !== "16px")
         faults.push(`the box's text is ${layout.boxFont}`);
     if (layout.scale !== 1)

@@ -7,8 +7,9 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import { join } from "node:path";
-import { background, controls, findWindow, hex, labelColour, launch, openProgram, printed,
-         screenshot, serve, viewFaults, viewLayout, views, windowSize } from "./harness.mjs";
+import { background, controls, findWindow, hex, labelColour, launch, noticeShown, openProgram,
+         printed, screenshot, serve, viewFaults, viewLayout, views, windowSize,
+         withoutOfflineCopy } from "./harness.mjs";
 
 let server, browser, page;
 
@@ -145,8 +146,9 @@ for (const view of views) {
     test(`in ${view.name}, ${view.width} by ${view.height}, every control is reachable and a ${view.touch ? "tap" : "click"} picks`, async () => {
         const { page: viewed } = await openProgram(browser, server.origin, {
             width: view.width, height: view.height, deviceScaleFactor: view.deviceScaleFactor,
-            hasTouch: view.touch, isMobile: view.touch });
+            hasTouch: view.touch, isMobile: view.touch, beforePage: withoutOfflineCopy });
         try {
+            await noticeShown(viewed);
             assert.deepEqual(viewFaults(await viewLayout(viewed), view), []);
             const en = await viewed.$("#Option1_3");
             await (view.touch ? en.tap() : en.click());
