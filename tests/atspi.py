@@ -199,7 +199,23 @@ def on_state_changed(event):
         told.append(f"{event.source.name} " + ("checked" if event.detail1 else "unchecked"))
 
 
+# A reader keeps the texts it has read, and takes new ones when an event tells of a change: the
+# new text where the event carries it (Qt 6.8), else read again (Qt 6.4 sends the object). The
+# notification must tell of each change, or such a reader announces an older result.
+kept = {"accessible-name": notification.name, "accessible-description": notification.description}
+
+
+def on_property_change(event):
+    changed = event.type.split(":")[-1]
+    if event.source == notification and changed in kept:
+        fresh = notification.name if changed == "accessible-name" else notification.description
+        kept[changed] = event.any_data if isinstance(event.any_data, str) else fresh
+
+
 pyatspi.Registry.registerEventListener(on_text_changed, "object:text-changed")
+pyatspi.Registry.registerEventListener(on_property_change,
+                                       "object:property-change:accessible-name",
+                                       "object:property-change:accessible-description")
 pyatspi.Registry.registerEventListener(on_state_changed, "object:state-changed:showing",
                                        "object:state-changed:checked")
 
@@ -249,6 +265,9 @@ for code in ("EN", "LC"):
           (notification.name, notification.description) == (group, entry),
           (notification.name, notification.description))
     check("the notification is shown", "showing" in states(notification), states(notification))
+    told_texts = (kept["accessible-name"], kept["accessible-description"])
+    check(f"a reader that keeps what it read is told the notification's texts of {code}",
+          told_texts == (group, entry), told_texts)
 
 # The buttons are a group: toggling the checked one again leaves the pick as it was.
 if chosen is not None:

@@ -112,8 +112,20 @@ void PickAnnouncement::announce(const QString &result)
         QAccessibleEvent hidden(this, QAccessible::ObjectHide);
         QAccessible::updateAccessibility(&hidden);
     }
-    m_name = lines.value(0);
-    m_description = lines.mid(1).join(u' ');
+    const QString name = lines.value(0);
+    const QString description = lines.mid(1).join(u' ');
+    // A reader keeps the texts it has read until it is told that they changed: without these
+    // events Orca 48 announced every later pick with the first pick's result.
+    if (name != m_name) {
+        m_name = name;
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
+    if (description != m_description) {
+        m_description = description;
+        QAccessibleEvent redescribed(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&redescribed);
+    }
     // A button tells that it is now checked after it has reported its pick: the result appears
     // once the event loop is back, after that, so that a reader says "checked" first.
     if (!m_showing)
