@@ -172,10 +172,10 @@ class Speech:
         # when that is all of it. A modifier's echo is cut short by the key pressed with it,
         # before the voice may have spoken it; all else must reach the voice: speech that Orca
         # stops before its voice spoke it is lost to the listener, and is missing here.
-        said = [text for text in heard if text not in MODIFIER_ECHOES]
+        said = [text for text in heard if text not in CUT_ECHOES]
         deadline = time.monotonic() + longest
         while True:
-            given = [text for _, text in self.given() if text not in MODIFIER_ECHOES]
+            given = [text for _, text in self.given() if text not in CUT_ECHOES]
             if given[self.checked[0]:] == said[self.checked[1]:]:
                 self.checked = (len(given), len(said))
                 return None
@@ -214,39 +214,102 @@ def click(x, y):
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
 
 
+def orca_major():
+    from orca import orca_platform
+    return int(orca_platform.version.split(".")[0])
+
+
+# Orca 48 (Debian 13) words some of what it says otherwise than Orca 43 (Debian 12); each such
+# difference is kept beside the phrase it changes, tested with the two.
+ORCA_48 = orca_major() >= 48
+
+
+def echo(key_name):
+    # Orca 43 echoes a key with its locking state after a blank, even where there is none.
+    return key_name if ORCA_48 else key_name + " "
+
+
+def said(*parts):
+    # Orca 48 says a control's name, role and description in one utterance, without the full
+    # stop that ends each part in Orca 43.
+    return [" ".join(parts)] if ORCA_48 else [part + "." for part in parts[:-1]] + [parts[-1]]
+
+
 # Orca in Bulgarian, with its default settings: it echoes each key but the arrows and the
-# keypad's navigation keys (the keypad's Enter as "return", its slash as the slash it is), names
-# each control's role and state, and reads a control's description after it.
+# keypad's navigation keys (Orca 43 also those of its own commands: the keypad's Enter as
+# "return", its slash as the slash it is; Orca 48 the Insert key of one), names each control's
+# role and state, and reads a control's description after it.
 ORCA_ON = "Екранният четец е включен."
 CAPTION = "www.iucnredlist.org  Биология: кодове на природозащитния статус"
+# Orca 48 ends the name of the window it comes to with no full stop.
+FRAME = " рамка" if ORCA_48 else " рамка."
 READING_STARTS = "Задача: да се създаде проект, който свързва предметите"
 FIRST_LINE = READING_STARTS + "."
 BOX_NAME = "Текст и резултат от избора"
 BOX_DESCRIPTION = "Текст за четене; след избор на код – групата и пълното име на категорията му."
-BANNER = ["Скала на природозащитния статус изображение.",
-          "Седем кръга с кодовете EX, EW, CR, EN, VU, NT и LC, от изчезнал до незастрашен; "
-          "кръгът EN е оцветен в оранжево."]
+BANNER = said("Скала на природозащитния статус изображение",
+              "Седем кръга с кодовете EX, EW, CR, EN, VU, NT и LC, от изчезнал до незастрашен; "
+              "кръгът EN е оцветен в оранжево.")
 GROUPS = {"EX": " Изчезнал", "EW": " Изчезнал", "CR": " Застрашен", "EN": " Застрашен",
           "VU": " Застрашен", "NT": " Незастрашен", "LC": " Незастрашен"}
-TAB = "табулация "
-SHIFT = "ляв shift "
-CONTROL = "ляв control "
-MODIFIER_ECHOES = {SHIFT, CONTROL}
-SPACE = "интервал "
+TAB = echo("табулация")
+SHIFT = echo("ляв shift")
+CONTROL = echo("ляв control")
+INSERT = "insert"
+SPACE = echo("интервал")
+# Keys whose echo is cut short by what follows, before the voice may have spoken it: a modifier's
+# by the key pressed with it; in Orca 48 every key's, as it stops its speech at each new thing it
+# presents.
+CUT_ECHOES = {SHIFT, CONTROL, INSERT, TAB, SPACE, echo("h"), echo("F5")} if ORCA_48 \
+    else {SHIFT, CONTROL}
+# The keys of Orca's own commands that it echoes.
+COMMAND_ECHOES = {"KP_Enter": [] if ORCA_48 else ["return "],
+                  "KP_Divide": [] if ORCA_48 else ["наклонена черта "],
+                  "Insert": [INSERT] if ORCA_48 else []}
 
 
 def button(code, picked=False, entering=False):
     # Reached by Tab or an arrow key; where the focus enters the button's group, Orca says the
-    # group's name first.
-    group = [f"{GROUPS[code].strip()} панел."] if entering else []
-    return group + [f"{code}.", ("избран" if picked else "неизбран") + " радио бутон",
-                    ENTRIES[code]]
+    # group's name first. Orca 48 then names the group again as the button's radio group, and
+    # does so at each button, as Qt gives no relation that tells it the buttons share a group.
+    group = GROUPS[code].strip()
+    state = ("избран" if picked else "неизбран") + " радио бутон"
+    if ORCA_48:
+        return ([f"{group} панел"] if entering else []) + [f"{group}.", f"{code} {state}.",
+                                                           ENTRIES[code]]
+    return ([f"{group} панел."] if entering else []) + [f"{code}.", state, ENTRIES[code]]
 
 
 def result(code):
     # The notification of a pick: the group heading, then the category's entry as the box
-    # shows it, with its trailing blank.
+    # shows it, with its trailing blank. Orca 48 says the role on its own, then the
+    # notification's name and description together.
+    if ORCA_48:
+        return ["известяване", f"{GROUPS[code]} {ENTRIES[code]} "]
     return [f"известяване {GROUPS[code]}.", ENTRIES[code] + " "]
+
+
+# Where am I on the picked VU: Orca 48 joins the button's name, state and role, and tells its
+# place in its group.
+WHERE_AM_I_VU = (["Застрашен.", "VU избран радио бутон.", f"3 от 3 {ENTRIES['VU']}"] if ORCA_48
+                 else ["Застрашен.", "VU радио бутон.", "избран.", ENTRIES["VU"]])
+
+
+def review_role(text):
+    # Flat review's role of the item under review: Orca 48 says the role alone, the item's text
+    # having been read as the review came to it.
+    return ["заглавие"] if ORCA_48 else [f"{text} заглавие."]
+
+
+# Flat review's top line. Orca 48 takes the last pick's notification, which has no place on the
+# screen, for an item on the screen, and puts it first on the top line.
+TOP_LINE = [
+    ("the top line is the last result's group, then the window's heading", "KP_Home",
+     [f"{GROUPS['EX']} Кодове природозащитен статут"]),
+    ("the heading is the line's next item", "KP_Right", ["Кодове природозащитен статут"]),
+] if ORCA_48 else [
+    ("the top line is the window's heading", "KP_Home", ["Кодове природозащитен статут"]),
+]
 
 
 def box(first_line):
@@ -261,7 +324,7 @@ def desktop(log, spoken, left, top):
     steps = [
         ("Orca starts; the window opens: its caption, then the box with its first line and "
          "description", None,
-         [ORCA_ON, f"{CAPTION} рамка."] + box(FIRST_LINE)),
+         [ORCA_ON, CAPTION + FRAME] + box(FIRST_LINE)),
         ("Tab reaches the banner", "Tab", [TAB] + BANNER),
         ("Tab reaches the option group at EX", "Tab", [TAB] + button("EX", entering=True)),
         ("Tab goes back to the box", "Tab", [TAB] + box(FIRST_LINE)),
@@ -281,7 +344,7 @@ def desktop(log, spoken, left, top):
          button("VU", picked=True) + result("VU")),
         ("Space on the picked VU changes nothing, and nothing is announced", "space", [SPACE]),
         ("where am I names the button's group, the button, its state and its entry", "KP_Enter",
-         ["return ", "Застрашен.", "VU радио бутон.", "избран.", ENTRIES["VU"]]),
+         COMMAND_ECHOES["KP_Enter"] + WHERE_AM_I_VU),
         ("Tab to the box reads the result's first line", "Tab", [TAB] + box(" Застрашен.")),
         ("Down in the box reads the entry", "Down", [ENTRIES["VU"] + " "]),
         ("a click at the end of LC picks it: Orca reads LC, then the result",
@@ -291,17 +354,19 @@ def desktop(log, spoken, left, top):
         ("the line above holds EX, CR and NT", "KP_Home", ["неизбран EX неизбран CR неизбран NT"]),
         ("Orca's click on the line's first word picks EX: Orca reads EX, then the result",
          "KP_Divide",
-         ["наклонена черта "] + button("EX", picked=True, entering=True) + result("EX")),
+         COMMAND_ECHOES["KP_Divide"] + button("EX", picked=True, entering=True) + result("EX")),
         ("flat review starts again on the focused line", "KP_Up",
          ["избран EX неизбран CR неизбран NT"]),
         ("the line above holds the three group headings", "KP_Home",
          [" Изчезнал  Застрашен  Незастрашен"]),
-        ("the first group heading is a heading", "Insert+KP_Begin", [" Изчезнал заглавие."]),
+        ("the first group heading is a heading", "Insert+KP_Begin",
+         COMMAND_ECHOES["Insert"] + review_role(" Изчезнал")),
         ("the next one too", "KP_Right", [" Застрашен"]),
-        ("and says so", "Insert+KP_Begin", [" Застрашен заглавие."]),
+        ("and says so", "Insert+KP_Begin", COMMAND_ECHOES["Insert"] + review_role(" Застрашен")),
         ("the line above is the banner", "KP_Home", ["Скала на природозащитния статус"]),
-        ("the top line is the window's heading", "KP_Home", ["Кодове природозащитен статут"]),
-        ("which is a heading", "Insert+KP_Begin", ["Кодове природозащитен статут заглавие."]),
+    ] + TOP_LINE + [
+        ("which is a heading", "Insert+KP_Begin",
+         COMMAND_ECHOES["Insert"] + review_role("Кодове природозащитен статут")),
     ]
     speech = Speech(spoken)
     run(listener, speech, steps)
@@ -328,8 +393,8 @@ def finish(listener, speech):
     speech.wait_for(listener.heard)
     given = speech.given()
     compare("the speech server was given what Orca said, in order",
-            [text for _, text in given if text not in MODIFIER_ECHOES],
-            [said for said in listener.heard if said not in MODIFIER_ECHOES])
+            [text for _, text in given if text not in CUT_ECHOES],
+            [said for said in listener.heard if said not in CUT_ECHOES])
     languages = sorted({language for language, _ in given})
     compare("every utterance went to a Bulgarian voice", languages, ["bg"])
     print("--- everything Orca said")
