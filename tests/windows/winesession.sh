@@ -88,7 +88,9 @@ reg_add() {
 # start_wine [--log-pixels DPI]: makes the prefix (the display must be up: wineboot opens
 # windows), with Times New Roman drawn in Liberation Serif, its metric-compatible stand-in, as
 # Wine has no Times New Roman of its own. With --log-pixels, the display scaling a Windows user
-# sets in the control panel (144: 150 %).
+# sets in the control panel (144: 150 %), taken as Windows takes a new scale, after signing out:
+# Wine 10 gives the monitors the scale the server had when it registered them, at the prefix's
+# boot, so the server starts again once the values are set.
 start_wine() {
     mkdir -p "$WINEPREFIX"
     start_wine_server
@@ -106,6 +108,7 @@ start_wine() {
         reg_add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
             LogPixels REG_DWORD "$2"
         title_slack=$((16 * $2 / 96)) side_slack=2
+        settle_wine
     fi
 }
 
