@@ -26,6 +26,11 @@ export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 # folder, and shown when the test fails. Its fixme: lines, one for every unimplemented corner
 # the toolkit touches, are not.
 export WINEDEBUG=fixme-all
+# Qt's Windows platform asks Direct3D 9 for the graphics adapter as it makes a window, and Wine's
+# Direct3D runs on this machine's OpenGL: the shader cache that Mesa then writes into the home
+# folder (Debian 13's does) is the graphics driver's, as a Windows driver's cache is, not the
+# program's. It is not kept.
+export MESA_SHADER_CACHE_DISABLE=true
 export WINEARCH=win64
 export WINEPREFIX=$work/prefix
 # Wine links the prefix's user folders to the home folder's: a scratch one keeps them in $work.
