@@ -85,6 +85,28 @@ program_log=$work/program.log
 
 uia() { "${wine[@]}" "$client" "$@" iucnredlist 2>>"$wine_log"; }
 
+# automation_ids: the table's rows (tab-separated, indented two spaces a level) with each
+# element's own name in the third column, as Qt makes the automation id of it (Qt 6.8's where
+# $ids_whole is true).
+automation_ids() {
+    awk -F "$tab" -v OFS="$tab" -v whole="$ids_whole" '{
+        match($1, /^ */)
+        depth = RLENGTH / 2
+        own[depth] = $3
+        named[depth] = $3 !~ /^\[/
+        gsub(/^\[|\]$/, "", own[depth])
+        id = ""
+        if (whole == "true") {
+            id = "QApplication"
+            for (i = 0; i <= depth; i++) id = id "." own[i]
+        } else {
+            for (i = depth; i >= 0 && named[i]; i--) id = (id == "" ? own[i] : own[i] "." id)
+        }
+        $3 = id
+        print
+    }'
+}
+
 # The headings' control type is Qt's: none of its own in Qt 6.4 (Custom), Text from Qt 6.8.
 qt_version=$(x86_64-w64-mingw32-strings -el "$folder/Qt6Core.dll" | sed -n '/^FileVersion$/{n;p;q}')
 echo "the package's Qt: $qt_version"
@@ -93,31 +115,44 @@ heading=Custom
 
 # The elements, as the raw view walks them: control type, name, automation id, description and
 # heading level, which Wine 10 does not report ("n/a"). Each group of buttons is named by its
-# heading; the text box holds Qt's viewport and scroll bar.
+# heading; the text box holds Qt's viewport and scroll bar. The automation id is Qt's, made of the
+# elements' object names, given here for each element alone: [Class] stands for an element without
+# a name, of that class. Qt 6.4 joins the names of the element and of its named ancestors up to
+# the first without one, and gives none to an element without a name; Qt 6.8 joins those of all
+# its ancestors from the application's, with the class of each that has none.
 tab=$'\t'
-expected_tree=$(sed "s/|/$tab/g; s/^\( *\)HEADING/\1$heading/" <<'EOF'
-Window|www.iucnredlist.org  Биология: кодове на природозащитния статус|||n/a
+ids_whole=false
+[ "$(printf '%s\n' 6.8 "$qt_version" | sort -V | head -n 1)" != 6.8 ] || ids_whole=true
+expected_tree=$(sed "s/|/$tab/g; s/^\( *\)HEADING/\1$heading/" <<'EOF' | automation_ids
+Window|www.iucnredlist.org  Биология: кодове на природозащитния статус|[StatusForm]||n/a
   HEADING|Кодове природозащитен статут|Label1(0)||n/a
   Image|Скала на природозащитния статус|Picture1|Седем кръга с кодовете EX, EW, CR, EN, VU, NT и LC, от изчезнал до незастрашен; кръгът EN е оцветен в оранжево.|n/a
   HEADING| Изчезнал|Label1(1)||n/a
-  Group|Изчезнал|||n/a
+  Group|Изчезнал|[OptionGroup]||n/a
     RadioButton|EX|Option1(0)|Изчезнал (EX/Extinct)|n/a
     RadioButton|EW|Option1(1)|Изчезнал в природата (EW/Extinct in the Wild)|n/a
   HEADING| Застрашен|Label1(2)||n/a
-  Group|Застрашен|||n/a
+  Group|Застрашен|[OptionGroup]||n/a
     RadioButton|CR|Option1(2)|Критично застрашен (CR/Critically Endangered)|n/a
     RadioButton|EN|Option1(3)|Застрашен (EN/Endangered)|n/a
     RadioButton|VU|Option1(4)|Уязвим (VU/Vulnerable)|n/a
   HEADING| Незастрашен|Label1(3)||n/a
-  Group|Незастрашен|||n/a
+  Group|Незастрашен|[OptionGroup]||n/a
     RadioButton|NT|Option1(5)|Потенциално застрашен (NT/Near Threatened)|n/a
     RadioButton|LC|Option1(6)|Незастрашен (LC/Least Concern)|n/a
   Edit|Текст и резултат от избора|Text1(0)|Текст за четене; след избор на код – групата и пълното име на категорията му|n/a
-    Group||Text1(0).qt_scrollarea_viewport||n/a
-    Group||Text1(0).qt_scrollarea_vcontainer||n/a
-      ScrollBar||||n/a
+    Group||qt_scrollarea_viewport||n/a
+    Group||qt_scrollarea_vcontainer||n/a
+      ScrollBar||[QScrollBar]||n/a
 EOF
 )
+# automation_id NAME: the automation id of the element of that object name in the table.
+automation_id() {
+    awk -F "$tab" -v name="$1" '$3 == name || substr($3, length($3) - length(name)) == "." name {
+        print $3
+        exit
+    }' <<<"$expected_tree"
+}
 tree=$(uia tree) || { cat "$wine_log"; fail "the client could not read the window's elements"; }
 if [ "$tree" = "$expected_tree" ]; then
     echo "PASS: the window's elements as UI Automation's raw view shows them"
@@ -200,9 +235,9 @@ step() {
 }
 
 step "a click on VU: its focus, the box's text, its selection, then the result's notification" \
-    "focus${tab}RadioButton${tab}Option1(4)
-textchanged${tab}Edit${tab}Text1(0)
-selected${tab}RadioButton${tab}Option1(4)" \
+    "focus${tab}RadioButton${tab}$(automation_id 'Option1(4)')
+textchanged${tab}Edit${tab}$(automation_id 'Text1(0)')
+selected${tab}RadioButton${tab}$(automation_id 'Option1(4)')" \
     "focus
 textchanged
 selected
@@ -210,9 +245,9 @@ $(notification ' Застрашен' 'Уязвим (VU/Vulnerable) ')" \
     xdotool mousemove $((left + 168)) $((top + 169)) click 1
 
 step "Up from VU picks EN: the box's text, EN's focus and selection, then the notification" \
-    "textchanged${tab}Edit${tab}Text1(0)
-focus${tab}RadioButton${tab}Option1(3)
-selected${tab}RadioButton${tab}Option1(3)" \
+    "textchanged${tab}Edit${tab}$(automation_id 'Text1(0)')
+focus${tab}RadioButton${tab}$(automation_id 'Option1(3)')
+selected${tab}RadioButton${tab}$(automation_id 'Option1(3)')" \
     "textchanged
 focus
 selected
@@ -220,7 +255,7 @@ $(notification ' Застрашен' 'Застрашен (EN/Endangered) ')" \
     xdotool key Up
 
 step "Tab from EN goes to the box, and picks nothing" \
-    "focus${tab}Edit${tab}Text1(0)" "focus" xdotool key Tab
+    "focus${tab}Edit${tab}$(automation_id 'Text1(0)')" "focus" xdotool key Tab
 
 exec 4>&-
 wait "$client_job" || fail "the client ended with an error"
