@@ -2,8 +2,10 @@
 # The program's name wherever a package shows it, installed as cmake --install installs it: the
 # desktop entry's Bulgarian name, the AppStream name and developer, both manual pages, and the
 # description and product name of the Windows program file, compiled here with MinGW's windres.
-# The MSI's names are checked with the installer (windows/msi.sh). Only the window's heading
-# keeps the older words, which no package shows.
+# The MSI's names are checked with the installer (windows/msi.sh). Every one of those files is
+# configured from STATUSCODES_NAME; the name stands here apart from it, so that a wrong value, or
+# a file that no longer takes it, fails. Only the window's heading keeps the older words, which no
+# package shows.
 #   names.sh BUILD-DIRECTORY RESOURCE.rc
 set -euo pipefail
 build=$(realpath "$1")

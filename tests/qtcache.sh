@@ -94,7 +94,8 @@ else
     if [ -n "$qt" ]; then
         echo 1700000000 >"$build/source-date-epoch"
         mkdir -p "$build/packaging"
-        sed 's/@STATUSCODES_TITLE@/Кодове/' "$source/packaging/windows/statuscodes.wxs" \
+        sed -e 's/@STATUSCODES_TITLE@/Кодове/' -e 's/@STATUSCODES_NAME@/Кодове/' \
+            "$source/packaging/windows/statuscodes.wxs" \
             >"$build/packaging/statuscodes.wxs"
     fi
 fi
