@@ -1,5 +1,7 @@
 // Draws the status-scale banner (the seven Red List codes as a row of circles, Endangered
 // highlighted) and writes it as assets/banner.jpg plus a double-size banner@2x.jpg.
+#include "controltable.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -13,13 +15,14 @@
 #include <QTextStream>
 
 #include <cmath>
-#include <iterator>
+#include <string_view>
 
 namespace {
 
-// The picture box in the window is exactly this big; the @2x file doubles it.
-constexpr int BannerWidth = 191;
-constexpr int BannerHeight = 29;
+// The picture box in the window is exactly as big as the banner of the control table; the @2x
+// file doubles it.
+constexpr int BannerWidth = bannerSize.width;
+constexpr int BannerHeight = bannerSize.height;
 
 // The banner must stay a small download next to the program, so the JPEG quality is the best
 // one whose 1x file fits this budget; the @2x file is written at the same quality.
@@ -28,8 +31,9 @@ constexpr qsizetype ByteBudget = 2950;
 // Offered by every Debian desktop; the first one present wins.
 const char *const FontFamilies[] = {"DejaVu Sans", "Liberation Sans"};
 
-const char *const Codes[] = {"EX", "EW", "CR", "EN", "VU", "NT", "LC"};
-constexpr int HighlightedCode = 3; // EN
+// The banner's circles are the option buttons' codes, from the status tables, in their order; this
+// one is highlighted.
+constexpr std::u16string_view HighlightedCode = u"EN";
 
 const QColor Background(0xFF, 0xFF, 0xFF);
 const QColor CircleFill(0xFF, 0xFF, 0xFF);
@@ -81,7 +85,7 @@ QImage drawBanner(int scale)
     painter.setFont(font);
     const QFontMetricsF metrics(font);
 
-    const int count = int(std::size(Codes));
+    const int count = int(Status::codes.size());
     const qreal pitch = qreal(width) / count;
     const qreal centreY = height / 2.0;
     // The width, not the height, limits the circles: leave a gap of about two pixels so that
@@ -95,7 +99,8 @@ QImage drawBanner(int scale)
         // circles rasterise identically and are mirror-symmetric.
         const qreal centreX = std::floor(pitch * (i + 0.5)) + (centreY - std::floor(centreY));
         const QPointF centre(centreX, centreY);
-        const bool highlighted = i == HighlightedCode;
+        const std::u16string_view caption = Status::codes[std::size_t(i)].caption;
+        const bool highlighted = caption == HighlightedCode;
 
         painter.setPen(QPen(highlighted ? HighlightRim : CircleRim, rimWidth));
         painter.setBrush(highlighted ? HighlightFill : CircleFill);
@@ -103,7 +108,7 @@ QImage drawBanner(int scale)
 
         // Centre the ink, not the advance, and put the baseline and the left edge on whole
         // pixels so the hinted glyphs keep their sharp stems.
-        const QString code = QString::fromLatin1(Codes[i]);
+        const QString code = QStringView(caption.data(), qsizetype(caption.size())).toString();
         const QRectF ink = metrics.tightBoundingRect(code);
         const qreal x = std::round(centreX - ink.width() / 2.0 - ink.left());
         const qreal baseline = std::round(centreY + metrics.capHeight() / 2.0);
