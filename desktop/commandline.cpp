@@ -15,7 +15,9 @@
 namespace {
 
 // The options of Qt (its core, GUI, widgets and X11 parts) that take the next argument as their
-// value.
+// value. Qt has no list of them to ask for: only QGuiApplication's constructor knows them, and it
+// needs a display, where --help and --version must be answered without one; QCoreApplication
+// leaves them in the arguments, where "-qwindowtitle -v" would read as --version.
 const char *const qtOptionsWithValue[] = {
     "platform",      "platformpluginpath",
     "platformtheme", "plugin",

@@ -4,20 +4,17 @@
 #include "markup.h"
 #include "statustables.h"
 
+#include <charconv>
+#include <iterator>
 #include <utility>
 
 namespace {
 
-// The C library's formatting would be the largest part of the program; these few numbers need
-// none of it.
 std::u16string decimal(int value)
 {
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), char16_t(u'0' + value % 10));
-        value /= 10;
-    } while (value > 0);
-    return digits;
+    char digits[12];
+    const char *const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    return std::u16string(static_cast<const char *>(digits), end);
 }
 
 std::u16string pixels(int value)
@@ -28,7 +25,8 @@ std::u16string pixels(int value)
 // A length of the design in the window's font size (12 points, 16 CSS pixels to the em): the same
 // pixels at the default text size, and a window that grows with the text where a reader enlarges
 // the text alone, so that no caption outgrows its rectangle. Halves of a pixel, 32ths of an em,
-// need at most five decimals and are exact in the browser's arithmetic.
+// need at most five decimals and are exact in the browser's arithmetic. They are written from
+// whole numbers: Debian 12's emscripten has no std::to_chars for a double.
 std::u16string halfPixelEms(int halfPixels)
 {
     constexpr int halfPixelsPerEm = 32;

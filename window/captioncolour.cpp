@@ -21,8 +21,10 @@ constexpr double fifthRoot(double x)
 }
 
 // sRGB's transfer curve for each of the 256 levels of a colour component, worked out by the
-// compiler: its power of 2.4 is the square times the fifth root of the square. With no call to
-// the C library's pow(), the start maps none of libm's pages for the four captions' colours.
+// compiler: its power of 2.4 is the square times the fifth root of the square. libm is loaded
+// anyway (libstdc++ needs it), but a call of pow() at start makes 192 KiB more of it resident:
+// std::pow here raised the start's peak memory by 0.21 MiB (quartiles +0.11 to +0.36, 40 runs;
+// docs/benchmarks.md, "The savings measured"), a tenth of the program's 2 MiB budget.
 constexpr std::array<double, 256> linearLevels()
 {
     std::array<double, 256> levels {};

@@ -8,8 +8,10 @@
 class QListWidget;
 
 // The window's list box is hidden: it keeps the category table, which a pick reads, and is never
-// seen. Qt's item views cost the start 0.6 MiB of code for a list nobody sees, so the entries live
-// in the box, and the view is made, filled and fitted to the box once it is to be seen.
+// seen. A QListWidget made with the window raised the start's peak memory by 0.66 MiB (quartiles
+// +0.50 to +0.77, 40 runs) and its instructions by 0.73 M (0.9 %) for a list nobody sees
+// (docs/benchmarks.md, "The savings measured"), so the entries live in the box, and the view is
+// made, filled and fitted to the box once it is to be seen.
 class ListBox : public QWidget
 {
     Q_OBJECT
