@@ -18,6 +18,11 @@ void TestListBox::listBoxShowsItsEntriesOnceShown()
     box.addEntry(QStringLiteral("Изчезнал"));
     box.addEntry(QStringLiteral("Застрашен"));
     box.resize(81, 42);
+    // Until it is shown the box holds its entries without a view, which is what keeps Qt's item
+    // views out of the window's start.
+    QVERIFY2(!box.findChild<QListWidget *>(), "the box made its view before it was shown");
+    QCOMPARE(box.count(), 2);
+    QCOMPARE(box.entry(1), QStringLiteral("Застрашен"));
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     const auto *view = box.findChild<QListWidget *>();
