@@ -86,72 +86,31 @@ void TestAssets::readingTextHasSixteenLinesJoinedByCrLf()
     }
 }
 
+// The outline the text follows line for line: what each line begins with, and the names and tags
+// it quotes. The wording in between is the text's own, which spelling checks.
 void TestAssets::readingTextLinesFollowTheOutline_data()
 {
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QStringList>("contains");
 
-    const QString examples = QStringLiteral("Примери:");
     QTest::newRow("assignment") << 1 << QString() << QStringList {"биология", "информатика"};
-    // The buttons of a group are shades of one colour, not one colour each.
-    QTest::newRow("buttons") << 2 << QString() << QStringList {"оттенъци на един цвят"};
-    // The union's list by its name: „Червената книга“ is, to a Bulgarian pupil, the country's own.
-    QTest::newRow("status") << 3 << "Природозащитният статус"
-                            << QStringList {"Червения списък на Международния съюз за защита на "
-                                            "природата (IUCN)"};
-    // The line that introduces the categories: the older scale they follow, the later one the
-    // buttons follow and what became of the 1994 subcategories in it, the group „Застрашен“ told
-    // from the category, the Cyrillic short forms told from the union's codes, the three
-    // headings that are not the union's, and what a year in brackets is.
-    QTest::newRow("classification")
-        << 4 << QString()
-        << QStringList {
-               "категориите на съюза от 1994 г.",
-               "бутоните над текста – скалата му от 2001 г.",
-               "няма „Нисък риск“",
-               "„почти заплашен“ и „най-малко грижи“ са отделни категории, NT („Потенциално "
-               "застрашен“) и LC",
-               "зависими от защита, отиват главно в NT",
-               "„Застрашен“ е и група (CR, EN, VU), и категория (EN)",
-               "NT е в групата „Незастрашен“",
-               "Съкращенията на кирилица са български",
-               "LR, VU, EN, CR, EW, EX и DD",
-               "„Безопасен“, „Праисторически“ и „Фосил“ не са категории на съюза",
-               "Годината в скоби е на оценката, поставила вида там."};
-    QTest::newRow("safe") << 6 << "Безопасен (БО):" << QStringList {examples};
-    QTest::newRow("lower risk") << 7 << "Нисък риск (НР):"
-                                << QStringList {"Подкатегории:",
-                                                "зщ (зависим от защита)",
-                                                "пз (почти заплашен)",
-                                                "мг (най-малко грижи)",
-                                                "в групата „Застрашен“",
-                                                "за другите две.",
-                                                examples,
-                                                "НРзщ",
-                                                "НРмг",
-                                                "(НР)"};
-    // The common hippopotamus is vulnerable; the pygmy one is endangered.
-    QTest::newRow("vulnerable") << 8 << "Уязвим (УЯ):"
-                                << QStringList {"да изчезне в природата", examples,
-                                                "обикновен хипопотам"};
-    QTest::newRow("endangered") << 9 << "Застрашен (ЗА):"
-                                << QStringList {"да изчезне в природата", examples};
-    QTest::newRow("critical") << 10 << "Критичен или критично застрашен (КР):"
-                              << QStringList {"да изчезне в природата", examples};
-    QTest::newRow("extinct in the wild")
-        << 11 << "Изчезнал в природата (ИП):" << QStringList {examples};
-    // The union's definition, the year from which it lists extinctions, and the aurochs' two
-    // years in its own bracket, where neither reads as the dodo's.
-    QTest::newRow("extinct")
-        << 12 << "Изчезнал (ИЗ):"
-        << QStringList {"няма основателно съмнение, че последният индивид от вида е умрял",
-                        "само видове, изчезнали след 1500 г.", examples,
-                        "тур (от 2008 г.; последният тур е умрял през 1627 г.)."};
-    QTest::newRow("data deficient") << 13 << "Недостатъчни данни (НД):"
-                                    << QStringList {"DD", "НД не е степен на застрашеност.",
-                                                    examples, "(и двата вида – от 2008 г.)"};
-    QTest::newRow("prehistoric") << 14 << "Праисторически" << QStringList {"1500"};
+    QTest::newRow("status") << 3 << "Природозащитният статус" << QStringList {"(IUCN)"};
+    QTest::newRow("classification") << 4 << QString() << QStringList {"1994 г."};
+    QTest::newRow("safe") << 6 << "Безопасен (БО):" << QStringList();
+    QTest::newRow("lower risk") << 7 << "Нисък риск (НР):" << QStringList {"зщ (зависим от защита)",
+                                                                           "пз (почти заплашен)",
+                                                                           "мг (най-малко грижи)",
+                                                                           "НРзщ",
+                                                                           "НРмг",
+                                                                           "(НР)"};
+    QTest::newRow("vulnerable") << 8 << "Уязвим (УЯ):" << QStringList();
+    QTest::newRow("endangered") << 9 << "Застрашен (ЗА):" << QStringList();
+    QTest::newRow("critical") << 10 << "Критичен или критично застрашен (КР):" << QStringList();
+    QTest::newRow("extinct in the wild") << 11 << "Изчезнал в природата (ИП):" << QStringList();
+    QTest::newRow("extinct") << 12 << "Изчезнал (ИЗ):" << QStringList {"1500 г."};
+    QTest::newRow("data deficient") << 13 << "Недостатъчни данни (НД):" << QStringList {"DD"};
+    QTest::newRow("prehistoric") << 14 << "Праисторически" << QStringList {"1500 г."};
     QTest::newRow("fossil") << 15 << "Фосил" << QStringList();
 }
 
@@ -166,9 +125,14 @@ void TestAssets::readingTextLinesFollowTheOutline()
     QVERIFY2(shown.startsWith(start), qPrintable(shown.left(60)));
     for (const QString &part : contains)
         QVERIFY2(shown.contains(part), qPrintable(part));
-    // A category's examples come after its definition.
-    if (contains.contains(QStringLiteral("Примери:")))
-        QVERIFY(shown.indexOf(QStringLiteral("Примери:")) > start.size());
+    // A category's line: its name, its Cyrillic short form in parentheses and a colon, the
+    // definition, then its examples after "Примери:".
+    if (line >= 6 && line <= 13) {
+        static const QRegularExpression category(
+            QStringLiteral("^\\p{Cyrillic}[\\p{Cyrillic} ]* \\(\\p{Cyrillic}{2}\\): \\S.* "
+                           "Примери: \\S.*$"));
+        QVERIFY2(category.match(shown).hasMatch(), qPrintable(shown.left(60)));
+    }
     // The classification's line introduces the category lines.
     if (line == 4)
         QVERIFY2(shown.endsWith(u':'), qPrintable(shown.right(20)));

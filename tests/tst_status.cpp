@@ -3,6 +3,7 @@
 #include "selectionview.h"
 #include "statustables.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QStringView>
 #include <QTest>
@@ -178,34 +179,33 @@ void TestStatus::categoryEntriesKeepTheirBlanks_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("code");
-    QTest::addColumn<int>("length");
     QTest::addColumn<bool>("trailingBlank");
 
-    QTest::newRow("EX") << 0 << "EX" << 22 << true;
-    QTest::newRow("EW") << 1 << "EW" << 46 << true;
-    QTest::newRow("CR") << 2 << "CR" << 46 << true;
-    QTest::newRow("EN") << 3 << "EN" << 26 << true;
-    QTest::newRow("VU") << 4 << "VU" << 23 << true;
-    QTest::newRow("NT") << 5 << "NT" << 43 << true;
-    QTest::newRow("LC") << 6 << "LC" << 31 << true;
-    QTest::newRow("DD") << 7 << "DD" << 40 << false;
+    QTest::newRow("EX") << 0 << "EX" << true;
+    QTest::newRow("EW") << 1 << "EW" << true;
+    QTest::newRow("CR") << 2 << "CR" << true;
+    QTest::newRow("EN") << 3 << "EN" << true;
+    QTest::newRow("VU") << 4 << "VU" << true;
+    QTest::newRow("NT") << 5 << "NT" << true;
+    QTest::newRow("LC") << 6 << "LC" << true;
+    QTest::newRow("DD") << 7 << "DD" << false;
 }
 
+// An entry is the Bulgarian name, one blank, the code and the English name in parentheses, and
+// one trailing blank in the entries that a button selects.
 void TestStatus::categoryEntriesKeepTheirBlanks()
 {
     QFETCH(int, index);
     QFETCH(QString, code);
-    QFETCH(int, length);
     QFETCH(bool, trailingBlank);
 
-    const QStringView entry(categories[index].entry.data(),
-                            qsizetype(categories[index].entry.size()));
-    QCOMPARE(entry.size(), length);
-    QCOMPARE(entry.endsWith(u' '), trailingBlank);
-    QCOMPARE(entry.endsWith(u')'), !trailingBlank);
-    // The Bulgarian name stands apart from the parenthesis, which opens with the code.
-    QVERIFY2(entry.contains(QStringLiteral(" (") + code + u'/'), qPrintable(entry.toString()));
-    QVERIFY(!entry.contains(u"  "));
+    static const QRegularExpression form(QStringLiteral(
+        "^\\p{Cyrillic}+(?: \\p{Cyrillic}+)* \\(([A-Z]{2})/[A-Z][a-z]+(?: [A-Za-z]+)*\\)( ?)$"));
+    const QString entry = qString(categories[index].entry);
+    const QRegularExpressionMatch match = form.match(entry);
+    QVERIFY2(match.hasMatch(), qPrintable(QLatin1Char('"') + entry + QLatin1Char('"')));
+    QCOMPARE(match.captured(1), code);
+    QCOMPARE(match.capturedLength(2) == 1, trailingBlank);
 }
 
 void TestStatus::groupCaptionsStartWithABlank()
