@@ -3,7 +3,8 @@
 // the last two on an X server of its own. One table of cases over the engines: the window shows
 // as designed, the box's page keys, a mouse pick and a keyboard pick show their lines (read
 // from the box through the page), the focus ring after an arrow key, Tab through the window and
-// out of it, the word under a site's security policy that refuses WebAssembly, and a first visit
+// out of it, the captions whole with the text alone at 200 % (in the engines that can enlarge it
+// alone), the word under a site's security policy that refuses WebAssembly, and a first visit
 // that downloads each file once, the program by the preload that the page's script takes up,
 // and then opens with no network.
 import { describe, test, before, after } from "node:test";
@@ -12,10 +13,15 @@ import { background, controls, findWindow, hex, labelColour, launch, launchFiref
          openProgram, screenshot, serve, waitForFirstFrame, windowSize } from "./harness.mjs";
 
 // `console`: whether the engine's driver reports the page's console; WebKit's does not.
+// `textOnlyZoom`: a browser of the engine with its text alone at 200 %: Firefox's system text
+// scale, and WebKit's "Zoom text only" with Ctrl++ (to 207 %). Chromium has none: its font
+// size setting changes only the text whose size a page leaves to it.
 const engines = [
     { name: "Chromium", start: () => launch(), console: true },
-    { name: "Firefox", start: launchFirefox, console: true },
-    { name: "WebKit", start: launchWebKit, console: false },
+    { name: "Firefox", start: launchFirefox, console: true,
+      textOnlyZoom: () => launchFirefox({ "ui.textScaleFactor": 200, "browser.display.os-zoom-behavior": 2 }) },
+    { name: "WebKit", start: launchWebKit, console: false,
+      textOnlyZoom: () => launchWebKit({ textOnlyZoom: true }) },
 ];
 
 const viewport = { width: 900, height: 700 };
@@ -136,6 +142,53 @@ for (const engine of engines) {
                 path.push(await page.evaluate(() => (document.activeElement.closest("label") ?? document.activeElement).id));
             }
             assert.deepEqual(path, ["Text1_0", "Picture1", "Option1_4", "after"]);
+        });
+
+        // The engine's text-only zoom: the window grows with the text where it fits the view, and
+        // flows into one column where it does not.
+        test("with the text alone at 200 %, no caption overlaps another or is cut off",
+             { skip: !engine.textOnlyZoom && "Chromium has no text-only zoom" }, async () => {
+            const zoomed = await engine.textOnlyZoom();
+            try {
+                for (const [width, height, designed] of [[1200, 900, true], [800, 600, false]]) {
+                    const { page: viewed } = await openProgram(zoomed, server.origin, { width, height });
+                    const { captions, flowing } = await viewed.evaluate(() => ({
+                        flowing: getComputedStyle(document.getElementById("StatusForm")).display === "grid",
+                        captions: [...document.querySelectorAll("#StatusForm h1, #StatusForm h2, #StatusForm label > span")]
+                            .map((element) => {
+                                const range = document.createRange();
+                                range.selectNodeContents(element);
+                                const text = range.getBoundingClientRect();
+                                const box = (element.closest("label") ?? element).getBoundingClientRect();
+                                const form = document.getElementById("StatusForm").getBoundingClientRect();
+                                return { caption: element.textContent, height: text.height,
+                                         text: { left: text.left, top: text.top, right: text.right, bottom: text.bottom },
+                                         inBox: text.left >= box.left && text.right <= box.right
+                                             && text.top >= box.top && text.bottom <= box.bottom,
+                                         inWindow: box.left >= form.left && box.right <= form.right
+                                             && box.top >= form.top && box.bottom <= form.bottom
+                                             && box.right <= document.documentElement.clientWidth };
+                            }),
+                    }));
+                    await viewed.close();
+                    assert.equal(flowing, !designed, `the window at ${width} by ${height}`);
+                    assert.equal(captions.length, 11);
+                    for (const { caption, height: lineHeight, inBox, inWindow } of captions) {
+                        assert.ok(lineHeight >= 36, `"${caption}" is ${lineHeight} px high: the text is not enlarged`);
+                        assert.ok(inBox, `"${caption}" reaches out of its box at ${width} by ${height}`);
+                        assert.ok(inWindow, `"${caption}"'s box is cut off at ${width} by ${height}`);
+                    }
+                    for (const [i, one] of captions.entries()) {
+                        for (const other of captions.slice(i + 1)) {
+                            const overlap = one.text.left < other.text.right && other.text.left < one.text.right
+                                && one.text.top < other.text.bottom && other.text.top < one.text.bottom;
+                            assert.ok(!overlap, `"${one.caption}" over "${other.caption}" at ${width} by ${height}`);
+                        }
+                    }
+                }
+            } finally {
+                await zoomed.close();
+            }
         });
 
         test("under a site's security policy that refuses WebAssembly, the page names the policy, not a damaged file", async () => {

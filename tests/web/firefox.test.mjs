@@ -1,7 +1,6 @@
 // The page in Debian's Firefox ESR, over WebDriver BiDi, in a window on an X server (the cases
-// that all three engines share are engines.test.mjs's): on the views a pupil has, the window as
-// designed or flowing into one column; with the text alone enlarged to 200 %, every caption
-// whole in its box; and on paper.
+// that the engines share, text-only zoom among them, are engines.test.mjs's): on the views a
+// pupil has, the window as designed or flowing into one column; and on paper.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
@@ -40,52 +39,6 @@ for (const view of views) {
         }
     });
 }
-
-// Firefox's text-only zoom, as its system text scale gives it: the window grows with the text
-// where it fits the view, and flows into one column where it does not.
-test("with the text alone at 200 %, no caption overlaps another or is cut off", async () => {
-    const zoomed = await launchFirefox({ "ui.textScaleFactor": 200, "browser.display.os-zoom-behavior": 2 });
-    try {
-        for (const [width, height, designed] of [[1200, 900, true], [800, 600, false]]) {
-            const { page: viewed } = await openProgram(zoomed, server.origin, { width, height });
-            const { captions, flowing } = await viewed.evaluate(() => ({
-                flowing: getComputedStyle(document.getElementById("StatusForm")).display === "grid",
-                captions: [...document.querySelectorAll("#StatusForm h1, #StatusForm h2, #StatusForm label > span")]
-                    .map((element) => {
-                        const range = document.createRange();
-                        range.selectNodeContents(element);
-                        const text = range.getBoundingClientRect();
-                        const box = (element.closest("label") ?? element).getBoundingClientRect();
-                        const form = document.getElementById("StatusForm").getBoundingClientRect();
-                        return { caption: element.textContent, height: text.height,
-                                 text: { left: text.left, top: text.top, right: text.right, bottom: text.bottom },
-                                 inBox: text.left >= box.left && text.right <= box.right
-                                     && text.top >= box.top && text.bottom <= box.bottom,
-                                 inWindow: box.left >= form.left && box.right <= form.right
-                                     && box.top >= form.top && box.bottom <= form.bottom
-                                     && box.right <= document.documentElement.clientWidth };
-                    }),
-            }));
-            await viewed.close();
-            assert.equal(flowing, !designed, `the window at ${width} by ${height}`);
-            assert.equal(captions.length, 11);
-            for (const { caption, height: lineHeight, inBox, inWindow } of captions) {
-                assert.ok(lineHeight >= 36, `"${caption}" is ${lineHeight} px high: the text is not enlarged`);
-                assert.ok(inBox, `"${caption}" reaches out of its box at ${width} by ${height}`);
-                assert.ok(inWindow, `"${caption}"'s box is cut off at ${width} by ${height}`);
-            }
-            for (const [i, one] of captions.entries()) {
-                for (const other of captions.slice(i + 1)) {
-                    const overlap = one.text.left < other.text.right && other.text.left < one.text.right
-                        && one.text.top < other.text.bottom && other.text.top < one.text.bottom;
-                    assert.ok(!overlap, `"${one.caption}" over "${other.caption}" at ${width} by ${height}`);
-                }
-            }
-        }
-    } finally {
-        await zoomed.close();
-    }
-});
 
 test("printed on A4, the window keeps its colours and the box its whole text", async () => {
     const reading = (await readFile(join(process.env.STATUSCODES_SOURCE_DIR, "assets", "reading-text.txt"), "utf8"))

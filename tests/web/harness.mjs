@@ -258,7 +258,11 @@ const webDriverKey = (key) => webDriverKeys[key] ?? (/^Key[A-Z]$/.test(key) ? ke
 // time: a second page at once wants a browser of its own), and answers the calls
 // of puppeteer's Page that the tests make. WebKit's WebDriver reports no console messages, so a
 // page's `on` is there for none. Closing the browser ends its pages, the driver and the server.
-export async function launchWebKit() {
+// With `textOnlyZoom`, each page's text alone is enlarged as a reader enlarges it in MiniBrowser,
+// once its first address has loaded: its setting to zoom text only, and Ctrl++ pressed four times
+// on its window, each a step of 1.2, to 207 %. The driver's own key presses go to the page, not
+// to the browser's window.
+export async function launchWebKit({ textOnlyZoom = false } = {}) {
     const x = await startX();
     const port = await freePort();
     const driver = spawn("WebKitWebDriver", ["--host=127.0.0.1", `--port=${port}`],
@@ -287,7 +291,18 @@ export async function launchWebKit() {
         async newPage() {
             const { sessionId } = await call("POST", "/session", { capabilities: { alwaysMatch: {
                 "webkitgtk:browserOptions": {
-                    binary: "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser", args: ["--automation"] } } } });
+                    binary: "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser",
+                    args: ["--automation", ...(textOnlyZoom ? ["--zoom-text-only=true"] : [])] } } } });
+            let zoomed = !textOnlyZoom;
+            const zoomText = async () => {
+                const xdotool = (...args) => promisify(execFile)("xdotool", args,
+                                                                  { env: { ...process.env, DISPLAY: x.display } });
+                const { stdout } = await xdotool("search", "--sync", "--onlyvisible", "--class", "MiniBrowser");
+                await xdotool("windowfocus", "--sync", stdout.trim().split("\n").at(-1));
+                for (let press = 0; press < 4; ++press)
+                    await xdotool("key", "ctrl+plus");
+                zoomed = true;
+            };
             const session = (method, path, body) => call(method, `/session/${sessionId}${path}`, body);
             const actions = (source) => session("POST", "/actions", { actions: [source] });
             const keys = (steps) => actions({ type: "key", id: "keyboard", actions: steps });
@@ -311,7 +326,11 @@ export async function launchWebKit() {
                         await sleep(polling);
                     }
                 },
-                goto: (url) => session("POST", "/url", { url }),
+                async goto(url) {
+                    await session("POST", "/url", { url });
+                    if (!zoomed)
+                        await zoomText();
+                },
                 reload: () => session("POST", "/refresh", {}),
                 title: () => session("GET", "/title"),
                 // The window's size, for the view inside it to be as asked.
@@ -542,13 +561,16 @@ export async function copiedText(page, origin, box) {
 
 // The views a pupil or teacher has, each as the page's viewport: the browser's width and height
 // in CSS pixels, its device pixels to the CSS pixel, whether it is a touch screen, and whether
-// the window fits it as designed (at least its 461 pixels and a margin on each side) or flows
-// into one column.
+// the window fits it as designed (at least its 461 pixels and a margin on each side, beside the
+// page's scroll bar where it has one) or flows into one column. The narrowest view of the
+// designed window is tall enough for the window and a notice of three lines below it, which
+// Firefox's wider sans-serif takes there: a shorter view scrolls, and Firefox's scroll bar then
+// leaves the window too little room beside it.
 export const views = [
     { name: "a phone held upright", width: 360, height: 740, deviceScaleFactor: 2, touch: true, designed: false },
     { name: "zoom 400 % on a 1280 by 1024 screen", width: 320, height: 256, deviceScaleFactor: 4, touch: false, designed: false },
     { name: "zoom 300 % on a 1280 by 1024 screen", width: 426, height: 341, deviceScaleFactor: 3, touch: false, designed: false },
-    { name: "the narrowest view of the designed window", width: 477, height: 400, deviceScaleFactor: 1, touch: false, designed: true },
+    { name: "the narrowest view of the designed window", width: 477, height: 480, deviceScaleFactor: 1, touch: false, designed: true },
     { name: "a tablet held upright", width: 768, height: 1024, deviceScaleFactor: 2, touch: true, designed: true },
     { name: "a tablet held sideways", width: 1024, height: 768, deviceScaleFactor: 2, touch: true, designed: true },
     { name: "zoom 250 % on a 1280 by 800 screen", width: 512, height: 320, deviceScaleFactor: 2.5, touch: false, designed: true },
