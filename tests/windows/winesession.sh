@@ -49,6 +49,10 @@ wine=(setarch "$(uname -m)" --addr-no-randomize /usr/lib/wine/wine64)
 # pixel off.
 title_slack=16
 side_slack=1
+# Wine 10 tells a title bar's height less the frame's bottom edge 6 pixels over Wine 8's at 96
+# dots per inch (30 against 24; openbox's is 15) and 12 over at 144 (45 against 33).
+wine_major=$(/usr/lib/wine/wine64 --version 2>/dev/null | sed -n 's/^wine-\([0-9]*\).*/\1/p')
+[ "${wine_major:-0}" -lt 10 ] || title_slack=20
 
 wine_log=$work/wine.log
 : >"$wine_log"
@@ -112,7 +116,7 @@ start_wine() {
         reg_add 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD "$2"
         reg_add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
             LogPixels REG_DWORD "$2"
-        title_slack=$((16 * $2 / 96)) side_slack=2
+        title_slack=$((title_slack * $2 / 96)) side_slack=2
         settle_wine
     fi
 }
