@@ -442,6 +442,17 @@ def heading(text, level):
     return [f"{text} заглавие от ниво {level}."]
 
 
+# Where browse mode enters a group of buttons, Orca names it: Chromium by its heading's words as
+# they stand, with the caption's leading blank, Firefox without it. Where it leaves one, it says
+# so.
+def group_entered(view, code):
+    name = GROUPS[code] if view == "chromium" else GROUPS[code].strip()
+    return [f"{name} панел."]
+
+
+LEAVING_GROUP = "напускане на панел."
+
+
 def page(view, log, spoken):
     listener = Listener(log)
     first, runs = PAGE_OPENS[view]
@@ -472,19 +483,23 @@ def page(view, log, spoken):
     steps = [
         ("Tab reaches the banner, and Orca goes into browse mode", "Tab",
          [TAB] + BANNER + ([] if browsing else [BROWSE_MODE])),
-        ("Tab reaches the option group at EX", "Tab", [TAB] + button("EX")),
+        ("Tab reaches the option group at EX, in its group", "Tab",
+         [TAB] + group_entered(view, "EX") + button("EX")),
         ("Down reads on in browse mode: EW", "Down", button("EW")),
-        ("then the group heading", "Down", heading(" Застрашен", 2)),
-        ("then CR", "Down", button("CR")),
+        ("then, out of the group, the next group heading", "Down",
+         [LEAVING_GROUP] + heading(" Застрашен", 2)),
+        ("then CR, in its group", "Down", group_entered(view, "CR") + button("CR")),
         ("then EN", "Down", button("EN")),
         ("Space on EN picks it: Orca says it is checked, then the result from the live region, "
          "once", "space", [SPACE, "избран", "Застрашен\nЗастрашен (EN/Endangered)"]),
         ("Down reads on: VU", "Down", button("VU")),
-        ("then the last group heading", "Down", heading(" Незастрашен", 2)),
-        ("then NT", "Down", button("NT")),
+        ("then, out of the group, the last group heading", "Down",
+         [LEAVING_GROUP] + heading(" Незастрашен", 2)),
+        ("then NT, in its group", "Down", group_entered(view, "NT") + button("NT")),
         ("then LC", "Down", button("LC")),
-        ("then the box, with the result's first line", "Down",
-         [f"{BOX_NAME} само за четене поле за писане  Застрашен\n", BOX_DESCRIPTION]),
+        ("then, out of the group, the box, with the result's first line", "Down",
+         [LEAVING_GROUP, f"{BOX_NAME} само за четене поле за писане  Застрашен\n",
+          BOX_DESCRIPTION]),
         ("then its second line", "Down", [f"само за четене {ENTRIES['EN']} \n"]),
         ("and the result is not met again after it", "Down", PAGE_ENDS[view]),
         ("Ctrl+Home goes to the top, the window's heading", "ctrl+Home",

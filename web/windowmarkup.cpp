@@ -125,6 +125,34 @@ void writeOptionButton(Markup &markup, const ControlRow &row)
     markup.writeEndElement();
 }
 
+// The buttons of the group under the label with the given index, in tab order.
+std::u16string groupMemberIds(int label)
+{
+    std::u16string members;
+    for (const ControlRow &row : controlTable)
+        if (row.kind == ControlKind::OptionButton
+            && Status::codes[std::size_t(row.index)].groupLabel == label) {
+            if (!members.empty())
+                members += u' ';
+            members += WindowMarkup::controlId(row.kind, row.index);
+        }
+    return members;
+}
+
+// A group of buttons named by its heading, as the desktop window's option groups are: it owns
+// its buttons for screen readers, which then say the group as a pupil reaches a button in it,
+// while the buttons' elements stay where they are, in tab order, placed and styled alone.
+void writeOptionGroup(Markup &markup, const Status::StatusGroup &group)
+{
+    markup.writeStartElement(u"div");
+    markup.writeAttribute(u"id", WindowMarkup::groupId(group.label));
+    markup.writeAttribute(u"role", u"group");
+    markup.writeAttribute(u"aria-labelledby",
+                          WindowMarkup::controlId(ControlKind::Label, group.label));
+    markup.writeAttribute(u"aria-owns", groupMemberIds(group.label));
+    markup.writeEndElement();
+}
+
 void writeListBox(Markup &markup, const ControlRow &row)
 {
     markup.writeStartElement(u"select");
@@ -153,6 +181,11 @@ std::u16string controlId(ControlKind kind, int index)
 std::u16string entryId(int category)
 {
     return controlId(ControlKind::ListBox, 0) + u'_' + decimal(category);
+}
+
+std::u16string groupId(int label)
+{
+    return u"OptionGroup_" + decimal(label);
 }
 
 std::u16string formStyle()
@@ -196,11 +229,20 @@ std::u16string controlStyle(const ControlRow &row)
     return style;
 }
 
+// A group stands where its first button would, and owns its buttons itself.
 std::u16string readingOrderIds()
 {
     std::u16string owned;
-    for (const ControlId &id : ::readingOrder)
-        owned += controlId(id.kind, id.index) + u' ';
+    int lastGroup = -1;
+    for (const ControlId &id : ::readingOrder) {
+        if (id.kind != ControlKind::OptionButton) {
+            owned += controlId(id.kind, id.index) + u' ';
+        } else if (const int label = Status::codes[std::size_t(id.index)].groupLabel;
+                   label != lastGroup) {
+            owned += groupId(label) + u' ';
+            lastGroup = label;
+        }
+    }
     return owned + std::u16string(announcementId);
 }
 
@@ -228,6 +270,8 @@ std::u16string controls()
             break;
         }
     }
+    for (const Status::StatusGroup &group : Status::groups)
+        writeOptionGroup(markup, group);
     markup.writeStartElement(u"div");
     markup.writeAttribute(u"id", announcementId);
     markup.writeAttribute(u"aria-live", u"polite");

@@ -1,7 +1,8 @@
 // The window as a screen reader finds it in the page: Chromium's accessibility tree read over the
-// DevTools protocol, picks through the tree and by mouse, the announcement of a result, the
-// keyboard path through the window and out of it, the focus drawn where it is, each element at
-// its control's rectangle, and axe-core over the page.
+// DevTools protocol, with each column's buttons in a group named by its heading, picks through
+// the tree and by mouse, the announcement of a result, the keyboard path through the window and
+// out of it, the focus drawn where it is, each element at its control's rectangle, and axe-core
+// over the page.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
@@ -37,14 +38,20 @@ const boxName = "Текст и резултат от избора";
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The tree's nodes that a screen reader reads as controls, in its order, with what it says of
-// each. A name's leading blank is not heard.
+// each, and the groups with the controls inside them. A name's leading blank is not heard.
 async function readTree() {
     const { nodes } = await cdp.send("Accessibility.getFullAXTree");
     const byId = new Map(nodes.map((node) => [node.nodeId, node]));
-    const read = [];
-    const walk = (node) => {
+    const walk = (node, read) => {
         const property = (name) => node.properties?.find((p) => p.name === name)?.value.value;
         const role = node.role?.value;
+        if (!node.ignored && role === "group") {
+            const group = { role, name: (node.name?.value ?? "").trim(), controls: [] };
+            read.push(group);
+            for (const child of node.childIds ?? [])
+                walk(byId.get(child), group.controls);
+            return read;
+        }
         if (!node.ignored && ["heading", "image", "radio", "textbox"].includes(role)) {
             const item = { role, name: (node.name?.value ?? "").trim() };
             if (role === "heading")
@@ -59,23 +66,24 @@ async function readTree() {
             read.push(item);
         }
         for (const child of node.childIds ?? [])
-            walk(byId.get(child));
+            walk(byId.get(child), read);
+        return read;
     };
-    walk(nodes[0]);
-    return read;
+    return walk(nodes[0], []);
 }
 
 function expectedTree(checked, value) {
     const radio = (name) => ({ role: "radio", name, checked: name === checked });
+    const group = (name, codes) => ({ role: "group", name, controls: codes.map(radio) });
     return [
         { role: "heading", name: "Кодове природозащитен статут", level: 1 },
         { role: "image", name: bannerName },
         { role: "heading", name: "Изчезнал", level: 2 },
-        radio("EX"), radio("EW"),
+        group("Изчезнал", ["EX", "EW"]),
         { role: "heading", name: "Застрашен", level: 2 },
-        radio("CR"), radio("EN"), radio("VU"),
+        group("Застрашен", ["CR", "EN", "VU"]),
         { role: "heading", name: "Незастрашен", level: 2 },
-        radio("NT"), radio("LC"),
+        group("Незастрашен", ["NT", "LC"]),
         { role: "textbox", name: boxName, value, readonly: true, multiline: true },
     ];
 }
@@ -95,7 +103,7 @@ const result = (group, entry) => `${group}\n${entry}\n`;
 const enResult = result(" Застрашен", "Застрашен (EN/Endangered) ");
 const lcResult = result(" Незастрашен", "Незастрашен (LC/Least Concern) ");
 
-test("the tree reads the heading, the banner, each group heading before its buttons, and the box", async () => {
+test("the tree reads the heading, the banner, each group heading before its group of buttons, and the box", async () => {
     const tree = await readTree();
     const box = tree.find((item) => item.role === "textbox");
     assert.match(box.value, /^Задача: да се създаде проект/);

@@ -597,7 +597,11 @@ export async function noticeShown(page) {
 export async function viewLayout(page) {
     return page.evaluate(() => {
         const form = document.getElementById("StatusForm");
-        const shown = form.getAttribute("aria-owns").split(" ").map((id) => document.getElementById(id))
+        // A group of buttons stands for the buttons it owns.
+        const owned = (element) => element.getAttribute("aria-owns").split(" ")
+            .map((id) => document.getElementById(id));
+        const shown = owned(form)
+            .flatMap((element) => (element.getAttribute("role") === "group" ? owned(element) : [element]))
             .filter((element) => element.getClientRects().length > 0 && element.id !== "announcement");
         const rectangle = (element) => {
             const { left, top, width, height } = element.getBoundingClientRect();
