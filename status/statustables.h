@@ -75,6 +75,13 @@ constexpr std::u16string_view labelCaption(int index)
     return index == 0 ? heading : groups[std::size_t(index - 1)].caption;
 }
 
+// The heading level of Label1(index): 1 for the window's heading, 2 for a group heading, as a
+// page's h1 and h2.
+constexpr int labelHeadingLevel(int index)
+{
+    return index == 0 ? 1 : 2;
+}
+
 // The label of the group an option belongs to; none for an index that no option has.
 constexpr std::optional<int> groupLabelOf(int option)
 {

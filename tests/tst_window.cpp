@@ -132,6 +132,7 @@ private slots:
     void screenReaderReadsInReadingOrder();
     void screenReaderToggleActionPicks();
     void optionGroupsHoldTheirButtons();
+    void headingsAreHeadingsToAScreenReader_data();
     void headingsAreHeadingsToAScreenReader();
     void announcementWaitsForTheFirstPick();
     void pickIsAnnouncedAfterItsButtonIsChecked_data();
@@ -1044,19 +1045,44 @@ void TestWindow::optionGroupsHoldTheirButtons()
 }
 
 // The heading and the group headings are headings to a screen reader, named by their captions
-// with their blanks, and still labels that draw as before.
+// with their blanks, at the page's levels, and still labels that draw as before. Qt 6.8 tells the
+// level as the heading's attribute; the project's Qt 6.4 for Windows reads the label's property.
+void TestWindow::headingsAreHeadingsToAScreenReader_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("level");
+    QTest::newRow("the window's") << "Label1(0)"
+                                  << "Кодове природозащитен статут" << 1;
+    QTest::newRow("Изчезнал") << "Label1(1)"
+                              << " Изчезнал" << 2;
+    QTest::newRow("Застрашен") << "Label1(2)"
+                               << " Застрашен" << 2;
+    QTest::newRow("Незастрашен") << "Label1(3)"
+                                 << " Незастрашен" << 2;
+}
+
 void TestWindow::headingsAreHeadingsToAScreenReader()
 {
-    for (int i = 0; i < 4; ++i) {
-        auto *label = control<QLabel>(QStringLiteral("Label1(%1)").arg(i));
-        const QAccessibleInterface *heading = QAccessible::queryAccessibleInterface(label);
-        QCOMPARE(heading->role(), QAccessible::Heading);
-        QCOMPARE(heading->text(QAccessible::Name), label->text());
-        QVERIFY(!heading->state().invisible);
-        QVERIFY(!heading->state().focusable);
-        QCOMPARE(heading->rect(), QRect(label->mapToGlobal(QPoint(0, 0)), label->size()));
-    }
-    QCOMPARE(control<QLabel>(QStringLiteral("Label1(1)"))->text(), QStringLiteral(" Изчезнал"));
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(int, level);
+    auto *label = control<QLabel>(name);
+    QCOMPARE(label->text(), caption);
+    QAccessibleInterface *heading = QAccessible::queryAccessibleInterface(label);
+    QCOMPARE(heading->role(), QAccessible::Heading);
+    QCOMPARE(heading->text(QAccessible::Name), caption);
+    QVERIFY(!heading->state().invisible);
+    QVERIFY(!heading->state().focusable);
+    QCOMPARE(heading->rect(), QRect(label->mapToGlobal(QPoint(0, 0)), label->size()));
+    QCOMPARE(label->property("headingLevel"), QVariant(level));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAttributesInterface *attributes = heading->attributesInterface();
+    QVERIFY(attributes);
+    QCOMPARE(attributes->attributeKeys(),
+             QList<QAccessible::Attribute> {QAccessible::Attribute::Level});
+    QCOMPARE(attributes->attributeValue(QAccessible::Attribute::Level), QVariant(level));
+#endif
 }
 
 // The announcement of a pick is the form's last accessible child, a notification.

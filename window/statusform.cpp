@@ -241,7 +241,8 @@ TextBox *StatusForm::createTextBox(int index)
 
 QLabel *StatusForm::createLabel(int index)
 {
-    auto *label = new HeadingLabel(toQString(Status::labelCaption(index)), this);
+    auto *label = new HeadingLabel(toQString(Status::labelCaption(index)),
+                                   Status::labelHeadingLevel(index), this);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QPalette colours = label->palette();
