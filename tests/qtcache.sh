@@ -48,7 +48,7 @@ for licence in $licences; do
     touch "\$target/src/3rdparty/\$licence"
 done
 EOF
-# patch: the project's fixes of a Qt version that has some (Qt 6.8's), taken by the stand-in
+# patch: the project's fixes of the Qt version (Qt 6.4's, Qt 6.8's), taken by the stand-in
 # source, which has none of Qt's files.
 cat >"$bin/patch" <<'EOF'
 #!/usr/bin/env bash

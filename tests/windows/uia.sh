@@ -107,36 +107,34 @@ automation_ids() {
     }'
 }
 
-# The headings' control type is Qt's: none of its own in Qt 6.4 (Custom), Text from Qt 6.8.
 qt_version=$(x86_64-w64-mingw32-strings -el "$folder/Qt6Core.dll" | sed -n '/^FileVersion$/{n;p;q}')
 echo "the package's Qt: $qt_version"
-heading=Custom
-[ "$(printf '%s\n' 6.8 "$qt_version" | sort -V | head -n 1)" != 6.8 ] || heading=Text
 
 # The elements, as the raw view walks them: control type, name, automation id, description and
-# heading level, which Wine 10 does not report ("n/a"). Each group of buttons is named by its
-# heading; the text box holds Qt's viewport and scroll bar. The automation id is Qt's, made of the
-# elements' object names, given here for each element alone: [Class] stands for an element without
-# a name, of that class. Qt 6.4 joins the names of the element and of its named ancestors up to
+# heading level ("n/a" where the element gives none). The headings are Text elements of the
+# page's levels, 1 for the window's and 2 for the groups', as the project's Qt for Windows serves
+# them; each group of buttons is named by its heading; the text box holds Qt's viewport and scroll
+# bar. The automation id is Qt's, made of the elements' object names, given here for each element
+# alone: [Class] stands for an element without a name, of that class. Qt 6.4 joins the names of the element and of its named ancestors up to
 # the first without one, and gives none to an element without a name; Qt 6.8 joins those of all
 # its ancestors from the application's, with the class of each that has none.
 tab=$'\t'
 ids_whole=false
 [ "$(printf '%s\n' 6.8 "$qt_version" | sort -V | head -n 1)" != 6.8 ] || ids_whole=true
-expected_tree=$(sed "s/|/$tab/g; s/^\( *\)HEADING/\1$heading/" <<'EOF' | automation_ids
+expected_tree=$(sed "s/|/$tab/g" <<'EOF' | automation_ids
 Window|www.iucnredlist.org  Биология: кодове на природозащитния статус|[StatusForm]||n/a
-  HEADING|Кодове природозащитен статут|Label1(0)||n/a
+  Text|Кодове природозащитен статут|Label1(0)||1
   Image|Скала на природозащитния статус|Picture1|Седем кръга с кодовете EX, EW, CR, EN, VU, NT и LC, от изчезнал до незастрашен; кръгът EN е оцветен в оранжево.|n/a
-  HEADING| Изчезнал|Label1(1)||n/a
+  Text| Изчезнал|Label1(1)||2
   Group|Изчезнал|[OptionGroup]||n/a
     RadioButton|EX|Option1(0)|Изчезнал (EX/Extinct)|n/a
     RadioButton|EW|Option1(1)|Изчезнал в природата (EW/Extinct in the Wild)|n/a
-  HEADING| Застрашен|Label1(2)||n/a
+  Text| Застрашен|Label1(2)||2
   Group|Застрашен|[OptionGroup]||n/a
     RadioButton|CR|Option1(2)|Критично застрашен (CR/Critically Endangered)|n/a
     RadioButton|EN|Option1(3)|Застрашен (EN/Endangered)|n/a
     RadioButton|VU|Option1(4)|Уязвим (VU/Vulnerable)|n/a
-  HEADING| Незастрашен|Label1(3)||n/a
+  Text| Незастрашен|Label1(3)||2
   Group|Незастрашен|[OptionGroup]||n/a
     RadioButton|NT|Option1(5)|Потенциално застрашен (NT/Near Threatened)|n/a
     RadioButton|LC|Option1(6)|Незастрашен (LC/Least Concern)|n/a
@@ -260,6 +258,6 @@ step "Tab from EN goes to the box, and picks nothing" \
 exec 4>&-
 wait "$client_job" || fail "the client ended with an error"
 echo "NOTE: only a real Windows shows a client the notifications (Wine 10 stubs them, and the" \
-    "program's calls are read instead) and the elements' heading levels (Wine 10 answers none)"
+    "program's calls are read instead)"
 close_program
 finish
