@@ -86,7 +86,7 @@ void writeTextBox(Markup &markup, const ControlRow &row)
 
 void writeLabel(Markup &markup, const ControlRow &row)
 {
-    markup.writeStartElement(row.index == 0 ? u"h1" : u"h2");
+    markup.writeStartElement(Status::labelHeadingLevel(row.index) == 1 ? u"h1" : u"h2");
     writeControlAttributes(markup, row);
     markup.writeCharacters(Status::labelCaption(row.index));
     markup.writeEndElement();
