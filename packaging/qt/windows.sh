@@ -112,8 +112,8 @@ if dpkg --compare-versions "$upstream" ge 6.8; then
     done
     configure_options=("${kept[@]}")
 fi
-# The project's fixes of the cross build, for Qt's minor version (packaging/qt/patches/6.8/ for
-# Qt 6.8): each says what it fixes. A Qt that no longer needs one fails to take it, loudly.
+# The project's fixes of Qt's source, for Qt's minor version (packaging/qt/patches/6.4/ for Qt 6.4,
+# 6.8/ for Qt 6.8): each says what it fixes. A Qt that no longer needs one fails to take it, loudly.
 patches=()
 for patch in "$here/patches/$(cut -d. -f1,2 <<<"$upstream")"/*.patch; do
     [ -f "$patch" ] && patches+=("$patch")
