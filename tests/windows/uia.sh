@@ -115,9 +115,10 @@ echo "the package's Qt: $qt_version"
 # page's levels, 1 for the window's and 2 for the groups', as the project's Qt for Windows serves
 # them; each group of buttons is named by its heading; the text box holds Qt's viewport and scroll
 # bar. The automation id is Qt's, made of the elements' object names, given here for each element
-# alone: [Class] stands for an element without a name, of that class. Qt 6.4 joins the names of the element and of its named ancestors up to
-# the first without one, and gives none to an element without a name; Qt 6.8 joins those of all
-# its ancestors from the application's, with the class of each that has none.
+# alone: [Class] stands for an element without a name, of that class. Qt 6.4 joins the names of
+# the element and of its named ancestors up to the first without one, and gives none to an
+# element without a name; Qt 6.8 joins those of all its ancestors from the application's, with
+# the class of each that has none.
 tab=$'\t'
 ids_whole=false
 [ "$(printf '%s\n' 6.8 "$qt_version" | sort -V | head -n 1)" != 6.8 ] || ids_whole=true
