@@ -452,6 +452,35 @@ def group_entered(view, code):
 
 LEAVING_GROUP = "напускане на панел."
 
+# The page's groups of buttons as the browser's accessibility tree gives them to Orca: each a
+# panel named by its heading's words, holding exactly its radio buttons, in tab order.
+PAGE_GROUPS = [("Изчезнал", ["EX", "EW"]), ("Застрашен", ["CR", "EN", "VU"]),
+               ("Незастрашен", ["NT", "LC"])]
+
+
+def page_groups():
+    import pyatspi
+
+    def document(accessible):
+        return (accessible.getRole() == pyatspi.ROLE_DOCUMENT_WEB
+                and "Биология: кодове" in accessible.name)
+
+    def group(accessible):
+        return (accessible.getRole() in (pyatspi.ROLE_PANEL, pyatspi.ROLE_GROUPING)
+                and accessible.name.strip())
+
+    def radio(accessible):
+        return accessible.getRole() == pyatspi.ROLE_RADIO_BUTTON
+
+    for application in pyatspi.Registry.getDesktop(0):
+        for frame in application or []:
+            page = frame and pyatspi.findDescendant(frame, document)
+            if page:
+                return [(found.name.strip(),
+                         [button.name for button in pyatspi.findAllDescendants(found, radio)])
+                        for found in pyatspi.findAllDescendants(page, group)]
+    return []
+
 
 def page(view, log, spoken):
     listener = Listener(log)
@@ -480,6 +509,8 @@ def page(view, log, spoken):
         browsing = [said for said in reload if said in MODES][-1:] == [BROWSE_MODE]
     else:
         browsing = False
+    compare("the tree holds each column's buttons in a group named by its heading", page_groups(),
+            PAGE_GROUPS)
     steps = [
         ("Tab reaches the banner, and Orca goes into browse mode", "Tab",
          [TAB] + BANNER + ([] if browsing else [BROWSE_MODE])),
