@@ -3,8 +3,8 @@
 # with nothing but the base system, git and the CA certificates this machine trusts, and in it a
 # clone of this checkout's commit, where a command runs (a login shell when none is given).
 #   tools/fresh-debian.sh [--arch amd64|arm64] [--reuse] [--dir DIR] [--cpus N] RELEASE [COMMAND...]
-#     --arch   the chroot's architecture (the machine's own by default); a foreign one runs through
-#              qemu-user-static, whose binfmt handler is registered where it is not
+#     --arch   the chroot's architecture (the machine's own by default); one the kernel does not
+#              run runs through qemu-user-static, whose binfmt handler is registered where it is not
 #     --reuse  keep the chroot of an earlier run, with what it installed and cached, in place of
 #              a new one
 #     --dir    where the chroot is (default: ~/.cache/statuscodes-chroots/RELEASE-ARCH)
@@ -69,30 +69,41 @@ commit=$(git -C "$top" rev-parse HEAD)
 root=$(realpath -m -- "${dir:-${XDG_CACHE_HOME:-$HOME/.cache}/statuscodes-chroots/$release-$arch}")
 [ "$root" != / ] || usage
 
-# What making the chroot needs on this machine.
-needed=(debootstrap)
-[ "$arch" = "$(dpkg --print-architecture)" ] || needed+=(qemu-user-static binfmt-support)
-missing=()
-for package in "${needed[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
-        || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
+# install_missing PACKAGE...: this machine's packages that making the chroot needs.
+install_missing() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+            || missing+=("$package")
+    done
+    [ ${#missing[@]} -gt 0 ] || return 0
     apt-get update
     DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y \
         --no-install-recommends "${missing[@]}"
-fi
+}
+install_missing debootstrap
 
-# A foreign architecture's programs run through qemu's binfmt handler, registered once for the
-# machine; without the fix-binary flag the kernel opens its interpreter inside the chroot.
-interpreter=
-if [ "$arch" != "$(dpkg --print-architecture)" ]; then
-    handler=/proc/sys/fs/binfmt_misc/qemu-$qemu_arch
+# run_programs: the chroot's programs run, where the kernel does not run them itself, through
+# qemu's binfmt handler, registered once for the machine; without the fix-binary flag the kernel
+# opens its interpreter inside the chroot, where it is copied. Whether the kernel runs them is
+# what the chroot's own true says, not the architectures' names: under an emulated Debian (an
+# arm64 chroot through qemu-user on an amd64 kernel), amd64 is foreign to dpkg and native to the
+# kernel, and a handler for it would take every amd64 program on the machine.
+run_programs() {
+    chroot "$root" /bin/true 2>/dev/null && return 0
+    local handler=/proc/sys/fs/binfmt_misc/qemu-$qemu_arch interpreter
+    echo "fresh-debian: registering qemu-user's binfmt handler for $arch (as root, for the machine)"
+    install_missing qemu-user-static binfmt-support
     [ -e /proc/sys/fs/binfmt_misc/register ] || mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
     [ -e "$handler" ] || update-binfmts --enable "qemu-$qemu_arch"
     grep -qx enabled "$handler" || { echo "fresh-debian: $handler is disabled" >&2; exit 1; }
-    grep -q '^flags:.*F' "$handler" || interpreter=$(sed -n 's/^interpreter //p' "$handler")
-fi
+    if ! grep -q '^flags:.*F' "$handler"; then
+        interpreter=$(sed -n 's/^interpreter //p' "$handler")
+        install -D -m 755 "$(readlink -f "$interpreter")" "$root$interpreter"
+    fi
+    chroot "$root" /bin/true \
+        || { echo "fresh-debian: the $arch chroot's programs do not run" >&2; exit 1; }
+}
 
 # The machine's own Debian mirror, for the release and its security updates, from its deb822
 # sources where it has them.
@@ -141,13 +152,14 @@ if [ ! -e "$complete" ]; then
     touch "$ours"
     echo "fresh-debian: making a $release chroot for $arch in $root from $mirror"
     debootstrap --arch="$arch" --foreign --include=git,ca-certificates "$release" "$root" "$mirror"
-    if [ -n "$interpreter" ]; then
-        install -D -m 755 "$(readlink -f "$interpreter")" "$root$interpreter"
-    fi
-    # debootstrap mounts /proc and /sys in the chroot: in a namespace of their own, they end
-    # with it even where it is stopped.
-    unshare --mount --propagation "$propagation" -- chroot "$root" /debootstrap/debootstrap \
-        --second-stage
+    run_programs
+    # The second stage runs this machine's shell on the chroot, and only the chroot's dpkg and
+    # package scripts in it: run inside, under qemu, its search of the release's package list for
+    # each package another one needs unpacked first takes minutes (seven times, eight minutes each,
+    # for Debian 13 on arm64). debootstrap mounts /proc and /sys in the chroot: in a namespace of
+    # their own, they end with it even where it is stopped.
+    DEBOOTSTRAP_DIR=$root/debootstrap unshare --mount --propagation "$propagation" -- \
+        "$root/debootstrap/debootstrap" --second-stage --second-stage-target="$root"
     rm -f "$root/etc/apt/sources.list"
     cat >"$root/etc/apt/sources.list.d/debian.sources" <<EOF
 Types: deb
@@ -174,6 +186,8 @@ EOF
     } >"$root/etc/apt/apt.conf.d/50fresh-debian-mirror"
     touch "$complete"
 fi
+# A chroot made before the machine last started needs the handler again.
+run_programs
 
 # Each run: the name service and the certificates as this machine has them, and a new clone.
 cp -L /etc/resolv.conf /etc/hosts "$root/etc/"
