@@ -105,6 +105,33 @@ foreign_package() {
     cp "$root/root/statuscodes/build/cross-$1/packages/statuscodes_"*"_$1.deb" "$2/"
 }
 
+# chroots_allowed: whether this run may make the chroots of tools/fresh-debian.sh: as root, or
+# where sudo gives root without asking for a password (which a long test run cannot wait for).
+chroots_allowed() {
+    [ "$(id -u)" -eq 0 ] || sudo -n true 2>/dev/null
+}
+
+# make_release ARCHITECTURE...: every download of the version, from the committed tree, with
+# SHA256SUMS, in build/dist/: the Debian packages of the architectures given.
+make_release() {
+    install_missing "${run_packages[@]}" "${windows_packages[@]}" "${web_packages[@]}"
+    # The umask of Debian's own package builds: CPack gives the package's members its modes.
+    umask 022
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    cmake --build build/release -j "$jobs"
+    build_windows
+    packaging/web/build.sh "$jobs" >/dev/null
+    rm -rf build/foreign
+    mkdir -p build/foreign
+    for architecture in "$@"; do
+        [ "$architecture" = "$(dpkg --print-architecture)" ] \
+            || foreign_package "$architecture" build/foreign
+    done
+    local others
+    mapfile -t others < <(find build/foreign -name '*.deb' | LC_ALL=C sort)
+    packaging/release.sh build/release build/windows build/web build/dist "${others[@]}"
+}
+
 build_windows() {
     local qt cache=${STATUSCODES_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/statuscodes}
     qt=$(packaging/qt/windows.sh "$cache" "$jobs")
@@ -159,10 +186,15 @@ test)
     # The release once, from the builds above, where the tree is committed, as CI's clone is. A
     # tree that was committed before the tests, or CI's, must make it: a release that cannot be
     # made there is a failure, not a step passed over.
+    # The other architectures' packages are cross-compiled in a chroot; where this run may make
+    # none, the release has the machine's own, and its checks say what they leave out.
     if committed; then
         echo "== release"
-        { "$0" release && tests/release.sh build/dist "$(dpkg --print-architecture)" \
-            "${release_architectures[@]}"; } || failed=1
+        native=$(dpkg --print-architecture)
+        built=("$native")
+        chroots_allowed && built=("${release_architectures[@]}")
+        { install_missing "${release_packages[@]}" && (make_release "${built[@]}") \
+            && tests/release.sh build/dist "$native" "${release_architectures[@]}"; } || failed=1
     else
         if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
             why="the tree is not a git clone"
@@ -200,20 +232,7 @@ release)
         echo "A release is made of a commit of a git clone: commit or remove the changes." >&2
         exit 1
     fi
-    install_missing "${run_packages[@]}" "${windows_packages[@]}" "${web_packages[@]}"
-    # The umask of Debian's own package builds: CPack gives the package's members its modes.
-    umask 022
-    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-    cmake --build build/release -j "$jobs"
-    build_windows
-    packaging/web/build.sh "$jobs" >/dev/null
-    rm -rf build/foreign
-    mkdir -p build/foreign
-    for architecture in "${release_architectures[@]}"; do
-        [ "$architecture" = "$(dpkg --print-architecture)" ] \
-            || foreign_package "$architecture" build/foreign
-    done
-    packaging/release.sh build/release build/windows build/web build/dist build/foreign/*.deb
+    make_release "${release_architectures[@]}"
     ;;
 *)
     echo "usage: $0 run|test|bench|windows|web|release" >&2

@@ -4,7 +4,10 @@
 # package of the version for each architecture, which installs and starts on a fresh Debian of
 # that architecture (tests/debinstall.sh, in a chroot of tools/fresh-debian.sh, through
 # qemu-user for another architecture than the machine's), the zip and MSI of the Windows build,
-# the web folder, and the source of the commit as git archive makes it.
+# the web folder, and the source of the commit as git archive makes it. The chroots need root:
+# where this run may not make them (not root, and sudo asks for a password), the packages of the
+# other architectures, which ./build.sh cross-compiles in a chroot, are not in the folder, and
+# each check that needs a chroot is left out with a line (under CI, which runs as root, it fails).
 #   tests/release.sh DIST-DIRECTORY ARCHITECTURE...
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -15,8 +18,17 @@ trap 'rm -rf --one-file-system "$work"' EXIT
 . tests/checks.sh
 version=$(sed -n 's/^project(StatusCodes VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 win=statuscodes-$version-win64 web=statuscodes-$version-web.zip source=statuscodes-$version.tar.gz
+native=$(dpkg --print-architecture)
+no_chroots=
+[ "$(id -u)" -eq 0 ] || sudo -n true 2>/dev/null \
+    || no_chroots="a chroot needs root, which sudo does not give without a password"
+# left_out CHECK WHY: a check this run cannot make, with why.
+left_out() {
+    if [ -n "${CI:-}" ]; then fail "$1: $2 (CI is set)"; else echo "left out: $1: $2"; fi
+}
 debs=()
 for architecture in "${architectures[@]}"; do
+    [ "$architecture" = "$native" ] || [ -z "$no_chroots" ] || continue
     debs+=("statuscodes_${version}_$architecture.deb")
 done
 downloads=("${debs[@]}" "$win.zip" "$win.msi" "$web" "$source")
@@ -34,8 +46,8 @@ check "every checksum holds (sha256sum -c)" bash -c "cd '$dist' && sha256sum --q
 codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
 fresh_debian() {
     local status=0
-    echo "== a fresh Debian $codename for $1, a chroot in $2 (as root; for another architecture" \
-        "than the machine's, through qemu-user, whose binfmt handler is registered if it is not)"
+    echo "== a fresh Debian $codename for $1, a chroot in $2 (as root; for an architecture the" \
+        "kernel does not run, through qemu-user, whose binfmt handler is registered if it is not)"
     tools/fresh-debian.sh --arch "$1" --dir "$2" "$codename" true >"$2.log" 2>&1 || status=$?
     [ "$status" -eq 0 ] || tail -n 30 "$2.log"
     check "a fresh Debian $codename for $1 is made" test "$status" -eq 0
@@ -46,17 +58,26 @@ fresh_debian() {
 # and its install and start on a fresh Debian of its architecture.
 for architecture in "${architectures[@]}"; do
     deb=statuscodes_${version}_$architecture.deb
-    check "the $architecture package is statuscodes $version" \
-        test "$(dpkg-deb -f "$dist/$deb" Package Version)" \
+    named="the $architecture package is statuscodes $version"
+    clean="lintian reports no tag on the $architecture package"
+    same="two cross builds of the $architecture package are the same"
+    release_same="and the same as the release's $architecture package"
+    starts="the $architecture package installs and starts on a fresh Debian $codename"
+    if [ -n "$no_chroots" ] && [ "$architecture" != "$native" ]; then
+        for what in "$named" "$clean" "$same" "$release_same" "$starts"; do
+            left_out "$what" "the package is cross-compiled in a chroot, and $no_chroots"
+        done
+        continue
+    fi
+    check "$named" test "$(dpkg-deb -f "$dist/$deb" Package Version)" \
         = "$(printf 'Package: statuscodes\nVersion: %s' "$version")"
     lintian --fail-on none --info --display-info "$dist/$deb" >"$work/lintian.log" 2>&1
     grep '^[EWIPXOC]: ' "$work/lintian.log" | sed 's/^/lintian: /' || true
-    check "lintian reports no tag on the $architecture package" \
-        test -z "$(grep '^[EWIPXOC]: ' "$work/lintian.log")"
+    check "$clean" test -z "$(grep '^[EWIPXOC]: ' "$work/lintian.log")"
 
-    if [ "$architecture" != "$(dpkg --print-architecture)" ]; then
+    if [ "$architecture" != "$native" ]; then
         root=$work/cross-$architecture
-        if fresh_debian "$(dpkg --print-architecture)" "$root"; then
+        if fresh_debian "$native" "$root"; then
             tools/fresh-debian.sh --dir "$root" --reuse "$codename" \
                 packaging/deb/cross.sh --setup "$architecture" >>"$root.log" 2>&1 \
                 || tail -n 30 "$root.log"
@@ -65,20 +86,23 @@ for architecture in "${architectures[@]}"; do
             rebuilt=$(tools/fresh-debian.sh --dir "$root" --reuse "$codename" env TMPDIR=/var/tmp \
                 bash tests/reproducible.sh --arch "$architecture" . 2>&1) || true
             echo "$rebuilt"
-            check "two cross builds of the $architecture package are the same" \
+            check "$same" \
                 grep -q '^PASS: the Debian package is the same in both builds' <<<"$rebuilt"
-            check "and the same as the release's" \
+            check "$release_same" \
                 grep -qF "$(sha256sum <"$dist/$deb" | cut -c1-64)" <<<"$rebuilt"
         fi
         rm -rf --one-file-system "$root"
     fi
 
+    if [ -n "$no_chroots" ]; then
+        left_out "$starts" "its fresh Debian is a chroot, and $no_chroots"
+        continue
+    fi
     root=$work/debian-$architecture
     if fresh_debian "$architecture" "$root"; then
         cp "$dist/$deb" "$root/root/"
-        check "the $architecture package installs and starts on a fresh Debian $codename" \
-            tools/fresh-debian.sh --arch "$architecture" --dir "$root" --reuse "$codename" \
-            bash tests/debinstall.sh "/root/$deb" "$version"
+        check "$starts" tools/fresh-debian.sh --arch "$architecture" --dir "$root" --reuse \
+            "$codename" bash tests/debinstall.sh "/root/$deb" "$version"
     fi
     rm -rf --one-file-system "$root"
 done

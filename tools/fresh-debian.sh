@@ -94,7 +94,8 @@ run_programs() {
     local handler=/proc/sys/fs/binfmt_misc/qemu-$qemu_arch interpreter
     echo "fresh-debian: registering qemu-user's binfmt handler for $arch (as root, for the machine)"
     install_missing qemu-user-static binfmt-support
-    [ -e /proc/sys/fs/binfmt_misc/register ] || mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+    [ -e /proc/sys/fs/binfmt_misc/register ] \
+        || mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
     [ -e "$handler" ] || update-binfmts --enable "qemu-$qemu_arch"
     grep -qx enabled "$handler" || { echo "fresh-debian: $handler is disabled" >&2; exit 1; }
     if ! grep -q '^flags:.*F' "$handler"; then
