@@ -42,7 +42,8 @@ check "SHA256SUMS names each download once" \
 check "every checksum holds (sha256sum -c)" bash -c "cd '$dist' && sha256sum --quiet -c SHA256SUMS"
 
 # fresh_debian ARCHITECTURE ROOT: a fresh Debian of this machine's release for ARCHITECTURE in
-# ROOT, through qemu-user for another architecture than the machine's; says whether it was made.
+# ROOT, through qemu-user where the kernel does not run its programs; says whether it was made,
+# and fails where it was not.
 codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
 fresh_debian() {
     local status=0
@@ -51,6 +52,7 @@ fresh_debian() {
     tools/fresh-debian.sh --arch "$1" --dir "$2" "$codename" true >"$2.log" 2>&1 || status=$?
     [ "$status" -eq 0 ] || tail -n 30 "$2.log"
     check "a fresh Debian $codename for $1 is made" test "$status" -eq 0
+    return "$status"
 }
 
 # Each architecture's package: the version, lintian, two cross builds the same byte for byte
