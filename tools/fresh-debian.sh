@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A fresh Debian machine to try the README's commands on: a debootstrap chroot of a Debian release
-# with nothing but the base system, git and the CA certificates this machine trusts, and in it a
-# clone of this checkout's commit, where a command runs (a login shell when none is given).
+# with nothing but the base system (udev left out), git and the CA certificates this machine
+# trusts, and in it a clone of this checkout's commit, where a command runs (a login shell when
+# none is given).
 #   tools/fresh-debian.sh [--arch amd64|arm64] [--reuse] [--dir DIR] [--cpus N] RELEASE [COMMAND...]
 #     --arch   the chroot's architecture (the machine's own by default); one the kernel does not
 #              run runs through qemu-user-static, whose binfmt handler is registered where it is not
@@ -152,7 +153,10 @@ if [ ! -e "$complete" ]; then
     mkdir -p "$root"
     touch "$ours"
     echo "fresh-debian: making a $release chroot for $arch in $root from $mirror"
-    debootstrap --arch="$arch" --foreign --include=git,ca-certificates "$release" "$root" "$mirror"
+    # Without udev, which no package of the base system needs: in a chroot it would manage the
+    # machine's own /dev.
+    debootstrap --arch="$arch" --foreign --include=git,ca-certificates --exclude=udev \
+        "$release" "$root" "$mirror"
     run_programs
     # The second stage runs this machine's shell on the chroot, and only the chroot's dpkg and
     # package scripts in it: run inside, under qemu, its search of the release's package list for
