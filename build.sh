@@ -34,9 +34,10 @@ bench_packages=(libxcb1-dev xvfb openbox x11-utils dbus-daemon valgrind perl lin
 # The web build (Debian's emscripten, with the node modules it runs on; fontTools and woff2 cut
 # the window's font; brotli and gzip compress the files) and its tests in Debian's Chromium,
 # Firefox ESR and WebKitGTK (through its WebDriver), driven from node, the last two on an X server
-# of the tests' own; poppler's tools read the pages it prints.
+# of the tests' own, where xdotool presses WebKit's keys to enlarge the text; poppler's tools read
+# the pages it prints.
 web_packages=(cmake make emscripten binaryen node-acorn python3-fonttools woff2 brotli)
-web_test_packages=(chromium firefox-esr webkit2gtk-driver xvfb xauth poppler-utils)
+web_test_packages=(chromium firefox-esr webkit2gtk-driver xvfb xauth xdotool poppler-utils)
 # The release: git for the source tarball, dpkg-dev for the Debian package's flags and
 # dependencies, file for CPack's search of the executables whose libraries it depends on.
 release_packages=(git zip dpkg-dev file)
