@@ -7,8 +7,10 @@
 #                     write its zip and MSI to build/windows/
 #   ./build.sh web    install what is missing, build the program for the browser with Debian's
 #                     emscripten, and write the page to build/web/
-#   ./build.sh release  install what is missing, build everything from the committed tree and
-#                     write every download of the version, with SHA256SUMS, to build/dist/
+#   ./build.sh release [ARCHITECTURE...]  install what is missing, build everything from the
+#                     committed tree and write every download of the version, with SHA256SUMS,
+#                     to build/dist/: the Debian packages of the architectures named, of all
+#                     of release_architectures where none is
 set -euo pipefail
 # The cache of the cross builds' Qt, where given, as the caller meant it before the change of
 # folder: the Qt builds hand it to CMake, which would make a relative path absolute elsewhere.
@@ -112,27 +114,6 @@ chroots_allowed() {
     [ "$(id -u)" -eq 0 ] || sudo -n true 2>/dev/null
 }
 
-# make_release ARCHITECTURE...: every download of the version, from the committed tree, with
-# SHA256SUMS, in build/dist/: the Debian packages of the architectures given.
-make_release() {
-    install_missing "${run_packages[@]}" "${windows_packages[@]}" "${web_packages[@]}"
-    # The umask of Debian's own package builds: CPack gives the package's members its modes.
-    umask 022
-    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-    cmake --build build/release -j "$jobs"
-    build_windows
-    packaging/web/build.sh "$jobs" >/dev/null
-    rm -rf build/foreign
-    mkdir -p build/foreign
-    for architecture in "$@"; do
-        [ "$architecture" = "$(dpkg --print-architecture)" ] \
-            || foreign_package "$architecture" build/foreign
-    done
-    local others
-    mapfile -t others < <(find build/foreign -name '*.deb' | LC_ALL=C sort)
-    packaging/release.sh build/release build/windows build/web build/dist "${others[@]}"
-}
-
 build_windows() {
     local qt cache=${STATUSCODES_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/statuscodes}
     qt=$(packaging/qt/windows.sh "$cache" "$jobs")
@@ -194,7 +175,7 @@ test)
         native=$(dpkg --print-architecture)
         built=("$native")
         chroots_allowed && built=("${release_architectures[@]}")
-        { install_missing "${release_packages[@]}" && (make_release "${built[@]}") \
+        { "$0" release "${built[@]}" \
             && tests/release.sh build/dist "$native" "${release_architectures[@]}"; } || failed=1
     else
         if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
@@ -233,7 +214,28 @@ release)
         echo "A release is made of a commit of a git clone: commit or remove the changes." >&2
         exit 1
     fi
-    make_release "${release_architectures[@]}"
+    architectures=("${@:2}")
+    [ ${#architectures[@]} -gt 0 ] || architectures=("${release_architectures[@]}")
+    for architecture in "${architectures[@]}"; do
+        [[ " ${release_architectures[*]} " = *" $architecture "* ]] \
+            || { echo "$0 release: no package for $architecture (${release_architectures[*]})" >&2
+                exit 2; }
+    done
+    install_missing "${run_packages[@]}" "${windows_packages[@]}" "${web_packages[@]}"
+    # The umask of Debian's own package builds: CPack gives the package's members its modes.
+    umask 022
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    cmake --build build/release -j "$jobs"
+    build_windows
+    packaging/web/build.sh "$jobs" >/dev/null
+    rm -rf build/foreign
+    mkdir -p build/foreign
+    for architecture in "${architectures[@]}"; do
+        [ "$architecture" = "$(dpkg --print-architecture)" ] \
+            || foreign_package "$architecture" build/foreign
+    done
+    mapfile -t others < <(find build/foreign -name '*.deb' | LC_ALL=C sort)
+    packaging/release.sh build/release build/windows build/web build/dist "${others[@]}"
     ;;
 *)
     echo "usage: $0 run|test|bench|windows|web|release" >&2
