@@ -2,6 +2,7 @@
 # The screen reader's side of atspi.sh: reads the running program's accessibility tree over
 # AT-SPI, picks codes through the option buttons' own action and listens to what it is told.
 #   atspi.py PROCESS-ID
+import os
 import sys
 import time
 
@@ -143,6 +144,15 @@ def reading(node):
 read = [reading(c) for c in window if c is not None and "showing" in states(c)]
 print("reading order: " + " | ".join(" ".join(map(str, entry)) for entry in read))
 check("the window's children read in reading order", read == READING_ORDER, read)
+
+# A heading's level is its "level" attribute, where the Qt the program is built with tells one
+# (from Qt 6.8): 1 for the window's heading and 2 for the groups', as the page's h1 and h2. Qt 6.4
+# has no way to: its headings have none.
+qt = tuple(int(part) for part in os.environ["STATUSCODES_QT_VERSION"].split(".")[:2])
+headings = [c for c in window if c is not None and c.getRoleName() == "heading"]
+levels = [dict(a.split(":", 1) for a in h.getAttributes()).get("level") for h in headings]
+check(f"the headings' levels, the program built with Qt {'.'.join(map(str, qt))}",
+      levels == (["1", "2", "2", "2"] if qt >= (6, 8) else [None] * 4), levels)
 
 # Hidden controls stay in the tree, without the showing state; a reader passes over them.
 shown = [n for n in descendants(window) if "showing" in states(n)]
