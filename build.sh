@@ -176,7 +176,8 @@ test)
         built=("$native")
         chroots_allowed && built=("${release_architectures[@]}")
         { "$0" release "${built[@]}" \
-            && tests/release.sh build/dist "$native" "${release_architectures[@]}"; } || failed=1
+            && tests/packaging/release.sh build/dist "$native" "${release_architectures[@]}"; } \
+            || failed=1
     else
         if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
             why="the tree is not a git clone"

@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/release -j "$(nproc)" >/dev/null
-bash tests/realdisplay.sh build/release/desktop/statuscodes docs/screenshot.png
+bash tests/display/realdisplay.sh build/release/desktop/statuscodes docs/screenshot.png

@@ -13,7 +13,7 @@ if ! ptrace_error=$(strace -o /dev/null true 2>&1); then
     echo "SKIP: strace cannot trace a program on this machine (${ptrace_error%%$'\n'*})"
     exit 77
 fi
-. "$here/xsession.sh"
+. "$here/../xsession.sh"
 exec </dev/null
 
 start_session_bus
@@ -218,7 +218,7 @@ done
 # tries a TCP connection on the loopback interface.
 mkdir "$work/misdeeds"
 strace -ff -qq -y -s 256 -e trace=%file,%network,%desc -o "$work/misdeeds/t" bash -c "
-    cat '$here/../assets/reading-text.txt' >/dev/null; echo >'$work/written'; mkdir '$work/made'
+    cat '$here/../../assets/reading-text.txt' >/dev/null; echo >'$work/written'; mkdir '$work/made'
     exec 3<>/dev/tcp/127.0.0.1/9" >/dev/null 2>&1 || true
 for check_name in reads_allowed own_files_untouched nothing_written nothing_changed \
     local_sockets_only known_peers_only no_other_program; do

@@ -6,7 +6,7 @@ set -euo pipefail
 
 program=$(realpath "$1")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-. "$here/xsession.sh"
+. "$here/../xsession.sh"
 exec </dev/null
 
 # Leaks count when nothing, or only an interior pointer, still leads to the block. Blocks still

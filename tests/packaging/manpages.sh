@@ -7,7 +7,7 @@ set -euo pipefail
 build=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 export LC_ALL=C.UTF-8 MANWIDTH=80
 
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# The Debian package as a user installs it, on a fresh Debian of its architecture (tests/release.sh
-# runs this as root in one, made by tools/fresh-debian.sh): apt installs it with what it depends
-# on and recommends, and the installed program tells its version, starts on Qt's offscreen
-# platform and stays up, and shows its window on an X server.
+# The Debian package as a user installs it, on a fresh Debian of its architecture
+# (tests/packaging/release.sh runs this as root in one, made by tools/fresh-debian.sh): apt
+# installs it with what it depends on and recommends, and the installed program tells its
+# version, starts on Qt's offscreen platform and stays up, and shows its window on an X server.
 #   debinstall.sh PACKAGE.deb VERSION
 set -euo pipefail
 package=$(realpath "$1")
 version=$2
-. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
 work=$(mktemp -d)
 xserver='' program_pid=''

@@ -8,7 +8,7 @@ set -euo pipefail
 
 program=$(realpath "$1")
 screenshot=${2:-}
-. "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
 
 icon_sizes() {
     xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' '

@@ -9,7 +9,7 @@ set -euo pipefail
 view=$1
 target=$(realpath "$2")
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
-. "$here/xsession.sh"
+. "$here/../xsession.sh"
 . "$here/atspibus.sh"
 
 orca=

@@ -12,7 +12,7 @@ build=$(realpath "$1")
 resource=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 export LC_ALL=C.UTF-8 MANWIDTH=80
 name='Кодове на природозащитния статус'
 heading='природозащитен статут'

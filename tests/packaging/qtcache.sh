@@ -11,7 +11,7 @@ work=$(mktemp -d)
 # A stand-in compiler that a failed check leaves running is ended with the test.
 trap '[ ! -s "$work/calls.compiler" ] || kill -KILL "$(cat "$work/calls.compiler")" 2>/dev/null || true
     rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 
 # The stand-ins, first on the path. Each records what it was asked in $work/calls.
 bin=$work/bin

@@ -11,7 +11,7 @@ app_id=$(basename "$2" .desktop)
 window_class=$(sed -n 's/^StartupWMClass=//p' "$2")
 screenshot=${3:-}
 caption='www.iucnredlist.org  Биология: кодове на природозащитния статус'
-. "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
 
 # The compositor, as a desktop session has it: its socket in the session's runtime folder, and
 # the variables Plasma's Wayland session sets. The screenshooter needs weston's --debug.

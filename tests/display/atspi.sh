@@ -5,7 +5,7 @@ set -euo pipefail
 
 program=$(realpath "$1")
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
-. "$here/xsession.sh"
+. "$here/../xsession.sh"
 . "$here/atspibus.sh"
 trap 'in_main_shell || exit; [ -z "$atspi_bus" ] || stop_process "$atspi_bus"; cleanup' EXIT
 trap 'exit 1' INT TERM HUP

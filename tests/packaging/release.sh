@@ -2,15 +2,15 @@
 # Checks the release folder of ./build.sh release: exactly the downloads of the version and
 # SHA256SUMS; every checksum holds (sha256sum -c); each download is what it says: the Debian
 # package of the version for each architecture, which installs and starts on a fresh Debian of
-# that architecture (tests/debinstall.sh, in a chroot of tools/fresh-debian.sh, through
+# that architecture (tests/packaging/debinstall.sh, in a chroot of tools/fresh-debian.sh, through
 # qemu-user for another architecture than the machine's), the zip and MSI of the Windows build,
 # the web folder, and the source of the commit as git archive makes it. The chroots need root:
 # where this run may not make them (not root, and sudo asks for a password), the packages of the
 # other architectures, which ./build.sh cross-compiles in a chroot, are not in the folder, and
 # each check that needs a chroot is left out with a line (under CI, which runs as root, it fails).
-#   tests/release.sh DIST-DIRECTORY ARCHITECTURE...
+#   tests/packaging/release.sh DIST-DIRECTORY ARCHITECTURE...
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 dist=$(realpath "$1")
 mapfile -t architectures < <(printf '%s\n' "${@:2}" | LC_ALL=C sort -u)
 work=$(mktemp -d)
@@ -86,7 +86,7 @@ for architecture in "${architectures[@]}"; do
             # On the chroot's disk, as the release's own build: CPack counts the sizes of the
             # package's folders into its Installed-Size, and a tmpfs gives them other sizes.
             rebuilt=$(tools/fresh-debian.sh --dir "$root" --reuse "$codename" env TMPDIR=/var/tmp \
-                bash tests/reproducible.sh --arch "$architecture" . 2>&1) || true
+                bash tests/packaging/reproducible.sh --arch "$architecture" . 2>&1) || true
             echo "$rebuilt"
             check "$same" \
                 grep -q '^PASS: the Debian package is the same in both builds' <<<"$rebuilt"
@@ -104,7 +104,7 @@ for architecture in "${architectures[@]}"; do
     if fresh_debian "$architecture" "$root"; then
         cp "$dist/$deb" "$root/root/"
         check "$starts" tools/fresh-debian.sh --arch "$architecture" --dir "$root" --reuse \
-            "$codename" bash tests/debinstall.sh "/root/$deb" "$version"
+            "$codename" bash tests/packaging/debinstall.sh "/root/$deb" "$version"
     fi
     rm -rf --one-file-system "$root"
 done

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every shell script of the project under shellcheck, with the settings of .shellcheckrc: a
 # script is a file ending in .sh or one whose first line names a shell.
-#   tests/shellcheck.sh SOURCE-DIR
+#   tests/source/shellcheck.sh SOURCE-DIR
 set -euo pipefail
 cd "$1"
 scripts=()

@@ -6,7 +6,7 @@ set -euo pipefail
 program=$1 resource=$2 version=$3 short=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 
 note=$(readelf -n "$program" | sed -n 's/.*Packaging Metadata: //p')
 echo "ELF note: $note"

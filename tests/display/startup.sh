@@ -11,7 +11,7 @@
 set -euo pipefail
 program=$(realpath "$1")
 qt_version=$2
-. "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
 # A UTF-8 locale, as a desktop session has, whatever the test was started under: under the C
 # locale of a fresh machine's root, Qt 6.8 says on every start that it switches to C.UTF-8.
 export LANG=C.UTF-8

@@ -9,7 +9,7 @@ program=$(realpath "$1")
 web=${2:-}
 msi=${3:-}
 title='Биология: кодове на природозащитния статус'
-. "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
 
 start_display
 start_program "$program"

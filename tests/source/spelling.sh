@@ -3,7 +3,7 @@
 # must be one of the words checked by hand in spelling-known.txt.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
-unknown=$(tr -d '\r' <"$here/../assets/reading-text.txt" | hunspell -d bg_BG -l | sort -u)
+unknown=$(tr -d '\r' <"$here/../../assets/reading-text.txt" | hunspell -d bg_BG -l | sort -u)
 known=$(grep -v '^#' "$here/spelling-known.txt" | sort -u)
 new=$(comm -23 <(echo "$unknown") <(echo "$known"))
 if [ -n "$new" ]; then

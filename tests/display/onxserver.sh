@@ -3,7 +3,7 @@
 # meet the real xcb platform: a desktop theme, or the X resources' font resolution.
 #   onxserver.sh [--xft-dpi DPI] COMMAND [ARGUMENT ...]
 set -euo pipefail
-. "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
 
 dpi=
 if [ "${1:-}" = --xft-dpi ]; then

@@ -12,7 +12,7 @@ lintian=${3:-}
 # The lintian tags the package keeps, each with its reason in docs/releases.md, on installing the
 # Debian package. None today.
 kept_tags=()
-. "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
 app_id=io.github.statuscodes.statuscodes
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1 \
