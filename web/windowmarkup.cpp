@@ -108,7 +108,9 @@ void writePictureBox(Markup &markup, const ControlRow &row)
 
 // The button's rectangle is a label, so that a click anywhere in its colour picks it; the radio
 // button inside is what the keyboard and screen readers use. Its description is the category's
-// entry, read from the list as the handler reads it.
+// entry, read from the list as the handler reads it. The caption names the button and is no text
+// of its own to screen readers: Orca 48's browse mode read it as a line after its button, a blank
+// line in Chromium and the button once more in Firefox.
 void writeOptionButton(Markup &markup, const ControlRow &row)
 {
     const Status::StatusCode &code = Status::codes[std::size_t(row.index)];
@@ -119,7 +121,9 @@ void writeOptionButton(Markup &markup, const ControlRow &row)
     markup.writeAttribute(u"name", u"Option1");
     markup.writeAttribute(u"value", decimal(row.index));
     markup.writeAttribute(u"aria-describedby", WindowMarkup::entryId(code.category));
+    markup.writeAttribute(u"aria-label", code.caption);
     markup.writeStartElement(u"span");
+    markup.writeAttribute(u"aria-hidden", u"true");
     markup.writeCharacters(code.caption);
     markup.writeEndElement();
     markup.writeEndElement();

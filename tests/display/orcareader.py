@@ -163,8 +163,11 @@ class Speech:
         self.checked = (0, 0)
 
     def given(self):
+        # Orca 48 hands a one-letter key's echo to the speech server as a key, not a text, which
+        # this voice writes as bytes of no text: those are left out.
         with open(self.spoken, encoding="utf-8", errors="replace") as record:
-            return [text.split("\t", 1) for text in record.read().split("\x1e") if text]
+            given = [text.split("\t", 1) for text in record.read().split("\x1e") if text]
+        return [(language, text) for language, text in given if not KEY_BYTES.search(text)]
 
     def wait_for(self, heard, longest=10.0):
         # Until the voice has been given what Orca said since the last wait, each text whole and
@@ -212,6 +215,9 @@ def key(name):
 
 def click(x, y):
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+
+
+KEY_BYTES = re.compile("[\x00-\x08\x0b-\x1f\x7f\ufffd]")
 
 
 def orca_major():
@@ -268,15 +274,16 @@ COMMAND_ECHOES = {"KP_Enter": [] if ORCA_48 else ["return "],
                   "Insert": [INSERT] if ORCA_48 else []}
 
 
-def button(code, picked=False, entering=False):
+def button(code, picked=False, entering=False, grouped=True):
     # Reached by Tab or an arrow key; where the focus enters the button's group, Orca says the
     # group's name first. Orca 48 then names the group again as the button's radio group, and
     # does so at each button, as Qt gives no relation that tells it the buttons share a group.
+    # The page's buttons are in no group.
     group = GROUPS[code].strip()
     state = ("избран" if picked else "неизбран") + " радио бутон"
     if ORCA_48:
-        return ([f"{group} панел"] if entering else []) + [f"{group}.", f"{code} {state}.",
-                                                           ENTRIES[code]]
+        return ([f"{group} панел"] if entering else []) + ([f"{group}."] if grouped else []) \
+            + [f"{code} {state}.", ENTRIES[code]]
     return ([f"{group} панел."] if entering else []) + [f"{code}.", state, ENTRIES[code]]
 
 
@@ -380,8 +387,9 @@ def run(listener, speech, steps):
             click(action[1], action[2])
         elif action:
             key(action)
-        heard = listener.listen(len(expected))
-        compare(what, heard, expected)
+        alternatives = expected.alternatives if isinstance(expected, Either) else [expected]
+        heard = listener.listen(min(len(alternative) for alternative in alternatives))
+        verdict(what, heard in alternatives, heard, repr(expected))
         lost = speech.wait_for(listener.heard)
         if lost is not None:
             verdict(f"{what}: the voice was given all of it", False, lost, repr(heard))
@@ -412,11 +420,23 @@ BROWSE_MODE = "Режим на разглеждане"
 MODES = ["Режим на фокус", BROWSE_MODE]
 LOADING = ["Зареждане, изчакайте.", f"Зареждането на „{PAGE_TITLE}“ приключи.",
            "В страницата има 1 ориентир, 4 заглавия"]
-FOCUSED_BOX = ["основно съдържание Биология: кодове на природозащитния статус",
-               f"{BOX_NAME} само за четене поле за писане {READING_STARTS} ", BOX_DESCRIPTION]
+
+
+def page_box(view):
+    # The box as Orca names it on the page. Firefox gives it no read-only state: Orca 43 took a
+    # box that cannot be edited for read-only, Orca 48 does not.
+    read_only = "" if ORCA_48 and view == "firefox" else " само за четене"
+    return f"{BOX_NAME}{read_only} поле за писане"
+
+
+def focused_box(view):
+    return ["основно съдържание Биология: кодове на природозащитния статус",
+            f"{page_box(view)} {READING_STARTS} ", BOX_DESCRIPTION]
+
+
 PAGE_OPENS = {
-    "chromium": ([ORCA_ON, f"{PAGE_TITLE} - Chromium рамка."], [["Режим на фокус"]]),
-    "firefox": ([ORCA_ON, f"{PAGE_TITLE} — Mozilla Firefox рамка."], [["Режим на фокус"]]),
+    "chromium": ([ORCA_ON, f"{PAGE_TITLE} - Chromium{FRAME}"], [["Режим на фокус"]]),
+    "firefox": ([ORCA_ON, f"{PAGE_TITLE} — Mozilla Firefox{FRAME}"], [["Режим на фокус"]]),
 }
 
 
@@ -425,7 +445,7 @@ def opens_as_expected(heard, view):
     if heard[:len(first)] != first:
         return False
     rest = heard[len(first):]
-    for run, needed in [(run, True) for run in runs] + [(FOCUSED_BOX, False)]:
+    for run, needed in [(run, True) for run in runs] + [(focused_box(view), False)]:
         starts = [i for i in range(len(rest)) if rest[i:i + len(run)] == run]
         if not starts and needed:
             return False
@@ -434,12 +454,40 @@ def opens_as_expected(heard, view):
     return all(said in LOADING for said in rest)
 
 
+def box_line(view, line):
+    # A line of the box after its first in browse mode: Orca 48 names the box again at each.
+    return (page_box(view) if ORCA_48 else "само за четене") + " " + line
+
+
 # Past the box's last line: Chromium reads the empty line after the result, Firefox nothing.
-PAGE_ENDS = {"chromium": ["само за четене празен ред."], "firefox": []}
+PAGE_ENDS = {"chromium": [box_line("chromium", "празен ред.")], "firefox": []}
 
 
 def heading(text, level):
-    return [f"{text} заглавие от ниво {level}."]
+    # Orca 48 gives the level as a bare number.
+    return [f"{text} заглавие {level}"] if ORCA_48 else [f"{text} заглавие от ниво {level}."]
+
+
+class Either:
+    # What a step may hear, one of several.
+    def __init__(self, *alternatives):
+        self.alternatives = alternatives
+
+    def __radd__(self, before):
+        return Either(*(before + alternative for alternative in self.alternatives))
+
+    def __repr__(self):
+        return " or ".join(repr(alternative) for alternative in self.alternatives)
+
+
+def page_button(code, browsing=True):
+    # Orca 48 reads a button's description, with the full stop after its role, only where the
+    # button is focused as Orca presents it; in browse mode the browser focuses it as Orca's
+    # caret comes to it, before or after that, by chance.
+    focused = button(code, grouped=False)
+    if not (ORCA_48 and browsing):
+        return focused
+    return Either(focused, [focused[0].rstrip(".")])
 
 
 # Where browse mode enters a group of buttons, Orca names it: Chromium by its heading's words as
@@ -447,10 +495,10 @@ def heading(text, level):
 # so.
 def group_entered(view, code):
     name = GROUPS[code] if view == "chromium" else GROUPS[code].strip()
-    return [f"{name} панел."]
+    return [f"{name} панел" + ("" if ORCA_48 else ".")]
 
 
-LEAVING_GROUP = "напускане на панел."
+LEAVING_GROUP = "напускане на панел" + ("" if ORCA_48 else ".")
 
 # The page's groups of buttons as the browser's accessibility tree gives them to Orca: each a
 # panel named by its heading's words, holding exactly its radio buttons, in tab order.
@@ -489,7 +537,7 @@ def page(view, log, spoken):
                               longest=30.0)
     verdict("Orca starts; the page opens: Orca names the browser's window and reads the focused "
             "box", opens_as_expected(opening, view), opening,
-            f"{first!r}, then in any order {runs!r}, perhaps {FOCUSED_BOX!r}, and of {LOADING!r} "
+            f"{first!r}, then in any order {runs!r}, perhaps {focused_box(view)!r}, and of {LOADING!r} "
             "any")
     if view == "firefox":
         # Firefox gives Orca no document of a page that loaded before Orca came: its browse mode
@@ -502,10 +550,10 @@ def page(view, log, spoken):
         # in browse mode at the document's top, the window's heading, and goes to the box.
         key("F5")
         reload = listener.listen(1, quiet=2.0)
-        reloaded = LOADING + heading("Кодове природозащитен статут", 1) + FOCUSED_BOX + MODES
-        verdict("F5 reloads the page, and Orca takes it", reload[:1] == ["F5 "]
+        reloaded = LOADING + heading("Кодове природозащитен статут", 1) + focused_box(view) + MODES
+        verdict("F5 reloads the page, and Orca takes it", reload[:1] == [echo("F5")]
                 and all(said in reloaded for said in reload[1:]), reload,
-                f"['F5 '], then of {reloaded!r} any")
+                f"[{echo('F5')!r}], then of {reloaded!r} any")
         browsing = [said for said in reload if said in MODES][-1:] == [BROWSE_MODE]
     else:
         browsing = False
@@ -515,31 +563,30 @@ def page(view, log, spoken):
         ("Tab reaches the banner, and Orca goes into browse mode", "Tab",
          [TAB] + BANNER + ([] if browsing else [BROWSE_MODE])),
         ("Tab reaches the option group at EX, in its group", "Tab",
-         [TAB] + group_entered(view, "EX") + button("EX")),
-        ("Down reads on in browse mode: EW", "Down", button("EW")),
+         [TAB] + group_entered(view, "EX") + page_button("EX", browsing=False)),
+        ("Down reads on in browse mode: EW", "Down", page_button("EW")),
         ("then, out of the group, the next group heading", "Down",
          [LEAVING_GROUP] + heading(" Застрашен", 2)),
-        ("then CR, in its group", "Down", group_entered(view, "CR") + button("CR")),
-        ("then EN", "Down", button("EN")),
+        ("then CR, in its group", "Down", group_entered(view, "CR") + page_button("CR")),
+        ("then EN", "Down", page_button("EN")),
         ("Space on EN picks it: Orca says it is checked, then the result from the live region, "
          "once", "space", [SPACE, "избран", "Застрашен\nЗастрашен (EN/Endangered)"]),
-        ("Down reads on: VU", "Down", button("VU")),
+        ("Down reads on: VU", "Down", page_button("VU")),
         ("then, out of the group, the last group heading", "Down",
          [LEAVING_GROUP] + heading(" Незастрашен", 2)),
-        ("then NT, in its group", "Down", group_entered(view, "NT") + button("NT")),
-        ("then LC", "Down", button("LC")),
+        ("then NT, in its group", "Down", group_entered(view, "NT") + page_button("NT")),
+        ("then LC", "Down", page_button("LC")),
         ("then, out of the group, the box, with the result's first line", "Down",
-         [LEAVING_GROUP, f"{BOX_NAME} само за четене поле за писане  Застрашен\n",
-          BOX_DESCRIPTION]),
-        ("then its second line", "Down", [f"само за четене {ENTRIES['EN']} \n"]),
+         [LEAVING_GROUP, f"{page_box(view)}  Застрашен\n", BOX_DESCRIPTION]),
+        ("then its second line", "Down", [box_line(view, f"{ENTRIES['EN']} \n")]),
         ("and the result is not met again after it", "Down", PAGE_ENDS[view]),
         ("Ctrl+Home goes to the top, the window's heading", "ctrl+Home",
          [CONTROL] + heading("Кодове природозащитен статут", 1)),
-        ("h goes to the next heading", "h", ["h "] + heading(" Изчезнал", 2)),
-        ("and the next", "h", ["h "] + heading(" Застрашен", 2)),
-        ("and the last", "h", ["h "] + heading(" Незастрашен", 2)),
+        ("h goes to the next heading", "h", [echo("h")] + heading(" Изчезнал", 2)),
+        ("and the next", "h", [echo("h")] + heading(" Застрашен", 2)),
+        ("and the last", "h", [echo("h")] + heading(" Незастрашен", 2)),
         ("where am I names the heading and its level", "KP_Enter",
-         ["заглавие от ниво 2.", " Незастрашен."]),
+         heading(" Незастрашен", 2) if ORCA_48 else ["заглавие от ниво 2.", " Незастрашен."]),
     ]
     speech = Speech(spoken)
     run(listener, speech, steps)
