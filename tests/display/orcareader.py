@@ -302,10 +302,11 @@ WHERE_AM_I_VU = (["Застрашен.", "VU избран радио бутон.
                  else ["Застрашен.", "VU радио бутон.", "избран.", ENTRIES["VU"]])
 
 
-def review_role(text):
+def review_role(text, level):
     # Flat review's role of the item under review: Orca 48 says the role alone, the item's text
-    # having been read as the review came to it.
-    return ["заглавие"] if ORCA_48 else [f"{text} заглавие."]
+    # having been read as the review came to it, with the heading's level, which Debian 13's
+    # Qt 6.8 gives and Debian 12's Qt 6.4 does not.
+    return [f"заглавие {level}"] if ORCA_48 else [f"{text} заглавие."]
 
 
 # Flat review's top line. Orca 48 takes the last pick's notification, which has no place on the
@@ -367,13 +368,13 @@ def desktop(log, spoken, left, top):
         ("the line above holds the three group headings", "KP_Home",
          [" Изчезнал  Застрашен  Незастрашен"]),
         ("the first group heading is a heading", "Insert+KP_Begin",
-         COMMAND_ECHOES["Insert"] + review_role(" Изчезнал")),
+         COMMAND_ECHOES["Insert"] + review_role(" Изчезнал", 2)),
         ("the next one too", "KP_Right", [" Застрашен"]),
-        ("and says so", "Insert+KP_Begin", COMMAND_ECHOES["Insert"] + review_role(" Застрашен")),
+        ("and says so", "Insert+KP_Begin", COMMAND_ECHOES["Insert"] + review_role(" Застрашен", 2)),
         ("the line above is the banner", "KP_Home", ["Скала на природозащитния статус"]),
     ] + TOP_LINE + [
         ("which is a heading", "Insert+KP_Begin",
-         COMMAND_ECHOES["Insert"] + review_role("Кодове природозащитен статут")),
+         COMMAND_ECHOES["Insert"] + review_role("Кодове природозащитен статут", 1)),
     ]
     speech = Speech(spoken)
     run(listener, speech, steps)
@@ -498,7 +499,37 @@ def group_entered(view, code):
     return [f"{name} панел" + ("" if ORCA_48 else ".")]
 
 
-LEAVING_GROUP = "напускане на панел" + ("" if ORCA_48 else ".")
+LEAVING_GROUP = "напускане на панел."
+
+
+def page_document():
+    # The browser's document of the page, as the accessibility tree holds it.
+    import pyatspi
+    for application in pyatspi.Registry.getDesktop(0):
+        for frame in application or []:
+            if frame and frame.getRole() == pyatspi.ROLE_FRAME and "Биология: кодове" in frame.name:
+                found = pyatspi.findDescendant(
+                    frame, lambda accessible: accessible.getRole() == pyatspi.ROLE_DOCUMENT_WEB)
+                if found:
+                    return found
+    return None
+
+
+def wait_for_new_document(old, longest=30.0):
+    # Until the browser holds another document of the page than OLD, loaded, with the window's
+    # heading: Orca presents a reload as the browser finishes it, which on a busy machine came
+    # after the next key.
+    import pyatspi
+    deadline = time.monotonic() + longest
+    while time.monotonic() < deadline:
+        document = page_document()
+        if document is not None and document != old \
+                and not document.getState().contains(pyatspi.STATE_BUSY) \
+                and pyatspi.findDescendant(document, lambda accessible: accessible.getRole()
+                                           == pyatspi.ROLE_HEADING):
+            return True
+        time.sleep(0.2)
+    return False
 
 # The page's groups of buttons as the browser's accessibility tree gives them to Orca: each a
 # panel named by its heading's words, holding exactly its radio buttons, in tab order.
@@ -548,8 +579,12 @@ def page(view, log, spoken):
         # than at the next Tab. On a busy machine Firefox may give Orca the new document before
         # the box's focus, which the window takes in the task that builds it: Orca then begins
         # in browse mode at the document's top, the window's heading, and goes to the box.
+        before = page_document()
         key("F5")
+        check_reloaded = wait_for_new_document(before)
         reload = listener.listen(1, quiet=2.0)
+        verdict("F5 gives the accessibility tree a new document of the page, with its window",
+                check_reloaded, [], "a new document within 30 s")
         reloaded = LOADING + heading("Кодове природозащитен статут", 1) + focused_box(view) + MODES
         verdict("F5 reloads the page, and Orca takes it", reload[:1] == [echo("F5")]
                 and all(said in reloaded for said in reload[1:]), reload,
