@@ -14,7 +14,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 dist=$(realpath "$1")
 mapfile -t architectures < <(printf '%s\n' "${@:2}" | LC_ALL=C sort -u)
 work=$(mktemp -d)
-trap 'rm -rf --one-file-system "$work"' EXIT
+# The chroots are made beside the release folder, on the build's disk: Debian 13 mounts /tmp as a
+# tmpfs without device files (nodev), where a chroot's /dev/null cannot be opened.
+chroots=$(mktemp -d -p "$(dirname "$dist")" release-chroots.XXXXXX)
+trap 'rm -rf --one-file-system "$work" "$chroots"' EXIT
 . tests/checks.sh
 version=$(sed -n 's/^project(StatusCodes VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 win=statuscodes-$version-win64 web=statuscodes-$version-web.zip source=statuscodes-$version.tar.gz
@@ -78,7 +81,7 @@ for architecture in "${architectures[@]}"; do
     check "$clean" test -z "$(grep '^[EWIPXOC]: ' "$work/lintian.log")"
 
     if [ "$architecture" != "$native" ]; then
-        root=$work/cross-$architecture
+        root=$chroots/cross-$architecture
         if fresh_debian "$native" "$root"; then
             tools/fresh-debian.sh --dir "$root" --reuse "$codename" \
                 packaging/deb/cross.sh --setup "$architecture" >>"$root.log" 2>&1 \
@@ -100,7 +103,7 @@ for architecture in "${architectures[@]}"; do
         left_out "$starts" "its fresh Debian is a chroot, and $no_chroots"
         continue
     fi
-    root=$work/debian-$architecture
+    root=$chroots/debian-$architecture
     if fresh_debian "$architecture" "$root"; then
         cp "$dist/$deb" "$root/root/"
         check "$starts" tools/fresh-debian.sh --arch "$architecture" --dir "$root" --reuse \
