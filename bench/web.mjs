@@ -3,9 +3,11 @@
 // taking turns in one run. Each page gets a first visit (a fresh browser context) and a returning
 // one (the same context, the next visit). bench/web.sh sets it all up and runs it.
 //   node web.mjs [RUNS]
-// STATUSCODES_WEB_DIR: the page; STATUSCODES_FLOOR_DIR: the floor; STATUSCODES_NATIVE: the
-// native harness and program, a JSON array of the command's words; STATUSCODES_RESULTS_DIR: where
-// every run, the frames of the last one and one visit's full trace go.
+// STATUSCODES_WEB_DIR: the page; STATUSCODES_FLOOR_DIR: the floor; STATUSCODES_BEFORE_DIR, where
+// set: another build of the page (the one before a change), measured in the same rounds, taking
+// its turn with the others; STATUSCODES_NATIVE: the native harness and program, a JSON array of
+// the command's words; STATUSCODES_RESULTS_DIR: where every run, the frames of the last one and
+// one visit's full trace go.
 import { spawnSync } from "node:child_process";
 import { mkdir, readFile, writeFile } from "node:fs/promises";
 import { join } from "node:path";
@@ -36,7 +38,11 @@ const summary = (values, unit = " ms", digits = 1) => {
 };
 
 const folders = { program: process.env.STATUSCODES_WEB_DIR, floor: process.env.STATUSCODES_FLOOR_DIR };
-const servers = { program: await serve({ dir: folders.program }), floor: await serve({ dir: folders.floor }) };
+if (process.env.STATUSCODES_BEFORE_DIR)
+    folders.before = process.env.STATUSCODES_BEFORE_DIR;
+const pages = Object.keys(folders);
+const servers = Object.fromEntries(await Promise.all(pages.map(
+    async (which) => [which, await serve({ dir: folders[which] })])));
 const browser = await launch();
 
 // A visit, traced: navigation, the load event, then the page watched until it has settled.
@@ -113,10 +119,10 @@ async function saveFrames(name, frame) {
 }
 
 // Round 0 warms the machine's caches and is not counted. The pages change places from round to
-// round, so that neither always follows the other.
+// round, so that none always follows another.
 await mkdir(results, { recursive: true });
-const measured = { native: [], program: { first: [], returning: [] }, floor: { first: [], returning: [] } };
-const log = ["round,native_ms,program_first_ms,program_returning_ms,floor_first_ms,floor_returning_ms"];
+const measured = { native: [], ...Object.fromEntries(pages.map((which) => [which, { first: [], returning: [] }])) };
+const log = [["round", "native_ms", ...pages.flatMap((which) => [`${which}_first_ms`, `${which}_returning_ms`])].join(",")];
 const notes = new Set();
 const lags = [];
 let samePicture = 0;
@@ -126,7 +132,8 @@ for (let round = 0; round <= runs; ++round) {
         const csv = await readFile(nativeStart(), "utf8");
         row.native = Number(csv.trim().split("\n")[1].split(",")[2]);
     }
-    for (const which of round % 2 ? ["program", "floor"] : ["floor", "program"]) {
+    const order = ["floor", "program", "before"].filter((which) => which in folders);
+    for (const which of [...order.slice(round % order.length), ...order.slice(0, round % order.length)]) {
         row[which] = await visits(which);
         for (const kind of ["first", "returning"]) {
             const frame = row[which][kind];
@@ -138,36 +145,39 @@ for (let round = 0; round <= runs; ++round) {
     }
     if (round === 0)
         continue;
-    for (const which of ["program", "floor"])
+    for (const which of pages)
         for (const kind of ["first", "returning"])
             lags.push(row[which][kind].capturedMs - row[which][kind].expectedMs);
     if (row.program.first.shots.at(-1).snapshot === row.floor.first.shots.at(-1).snapshot)
         ++samePicture;
     if (native)
         measured.native.push(row.native);
-    for (const which of ["program", "floor"])
+    for (const which of pages)
         for (const kind of ["first", "returning"])
             measured[which][kind].push(row[which][kind].ms);
-    log.push([round, row.native ?? "", row.program.first.ms, row.program.returning.ms,
-              row.floor.first.ms, row.floor.returning.ms].join(","));
+    log.push([round, row.native ?? "", ...pages.flatMap((which) => [row[which].first.ms, row[which].returning.ms])].join(","));
 }
 await writeFile(join(results, "firstframes.csv"), log.join("\n") + "\n");
 
 console.log(`${runs} rounds, each: ${native ? "a native start, then " : ""}the floor and the page ` +
+            `${"before" in folders ? "and the page before " : ""}` +
             "in turn, each a first visit in a fresh browser context and a returning visit in the same context");
 if (native)
     console.log(`native program, start to first frame: ${summary(measured.native)}`);
-for (const which of ["program", "floor"])
+for (const which of pages)
     for (const kind of ["first", "returning"])
         console.log(`${which}, ${kind} visit, navigation to first frame: ${summary(measured[which][kind])}`);
 const ratios = (a, b) => a.map((value, i) => value / b[i]);
-for (const kind of ["first", "returning"])
-    console.log(`program against floor, ${kind} visit (per-round ratios): ` +
-                summary(ratios(measured.program[kind], measured.floor[kind]), "x", 2));
-if (native)
+const held = [["program", "floor"], ...("before" in folders ? [["before", "floor"], ["program", "before"]] : [])];
+for (const [which, against] of held)
     for (const kind of ["first", "returning"])
-        console.log(`program against native, ${kind} visit (per-round ratios): ` +
-                    summary(ratios(measured.program[kind], measured.native), "x", 2));
+        console.log(`${which} against ${against}, ${kind} visit (per-round ratios): ` +
+                    summary(ratios(measured[which][kind], measured[against][kind]), "x", 2));
+if (native)
+    for (const which of pages.filter((which) => which !== "floor"))
+        for (const kind of ["first", "returning"])
+            console.log(`${which} against native, ${kind} visit (per-round ratios): ` +
+                        summary(ratios(measured[which][kind], measured.native), "x", 2));
 console.log(`the settled page and the settled floor were the same picture in ${samePicture} of ${runs} rounds`);
 console.log(`a first frame's screenshot came ${summary(lags)} after its drawing's expected display time`);
 for (const note of notes)
@@ -214,5 +224,5 @@ for (const which of ["program", "floor"])
 }
 
 await browser.close();
-await servers.program.close();
-await servers.floor.close();
+for (const server of Object.values(servers))
+    await server.close();

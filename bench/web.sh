@@ -6,6 +6,9 @@
 # Xvfb (bench/firstframe). Raw data goes to build/bench-web/results/.
 #   bench/web.sh [RUNS]    RUNS rounds of every measurement (15)
 # On two cores: taskset -c 0,1 bench/web.sh
+# With STATUSCODES_BEFORE_DIR=DIR, another build of the page (the one before a change, e.g. main's,
+# written by ./build.sh web and copied to DIR) takes its turn in the same rounds, and the page is
+# held against it round by round.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
