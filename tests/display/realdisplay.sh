@@ -172,12 +172,18 @@ window=$(find_window --pid "$app" --name 'iucnredlist') || true
 [ -n "$window" ] || { cat "$work/program.log"; echo "FAIL: no window appeared"; exit 1; }
 # The window manager says what it made of the window in its WM_STATE, once it manages it, however
 # long a loaded machine takes to get there; a fixed wait of 10 s for its _NET_WM_STATE has once
-# run out in a full test run.
-for _ in $(seq 600); do
-    xprop -id "$window" WM_STATE | grep -q 'window state:' && break
+# run out in a full test run. The wait is the same $window_wait seconds as for a window to
+# appear, on the clock rather than in rounds of xprop, which a loaded machine makes slower. Where
+# it runs out, the line says whether the window manager has taken the window at all (its frame's
+# extents, its client list) and how the window stands on the server.
+managed_by=$((SECONDS + window_wait))
+until xprop -id "$window" WM_STATE | grep -q 'window state:' || [ "$SECONDS" -ge "$managed_by" ]; do
     sleep 0.1
 done
-managed=$(xprop -id "$window" WM_STATE _NET_WM_STATE | tr -s '\n\t' '  ')
+managed=$(xprop -id "$window" WM_STATE _NET_WM_STATE _NET_FRAME_EXTENTS | tr -s '\n\t' '  ')
+managed+="; $(xwininfo -id "$window" | sed -n 's/^ *Map State: *//p')"
+managed+="; $(xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$window")\b" \
+    && echo 'in' || echo 'not in') the client list"
 check "the window manager keeps the window minimised ($managed)" \
     grep -q 'window state: Iconic' <<<"$managed"
 sleep 1 # time enough for any icon set late

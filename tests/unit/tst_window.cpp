@@ -48,6 +48,26 @@ QString rectText(const QRect &rect)
         .arg(rect.y());
 }
 
+// How long the window manager may take to frame and map a new window, in milliseconds.
+constexpr int windowManagerWait = 60000;
+
+// What the window's placement still waits for: its exposure, its frame, its restoring.
+QString placementText(const QWidget *form)
+{
+    const QWindow *window = form->windowHandle();
+    return QStringLiteral("the window was not placed: its frame is %1, it is %2exposed and "
+                          "%3minimised, its frame margins are %4")
+        .arg(rectText(form->frameGeometry()))
+        .arg(window && window->isExposed() ? QString() : QStringLiteral("not "))
+        .arg(form->isMinimized() ? QString() : QStringLiteral("not "))
+        .arg(window ? QStringLiteral("%1 %2 %3 %4")
+                          .arg(window->frameMargins().left())
+                          .arg(window->frameMargins().top())
+                          .arg(window->frameMargins().right())
+                          .arg(window->frameMargins().bottom())
+                    : QStringLiteral("unknown"));
+}
+
 QString builtIn(const QString &name)
 {
     QFile file(QStringLiteral(":/") + name);
@@ -167,9 +187,13 @@ void TestWindow::init()
     m_form->show();
     // Placed with its frame, the window moves once more: each test starts after that, so that no
     // press meets the window on its way.
-    QTRY_VERIFY2(m_form->isPlaced(),
-                 qPrintable(QStringLiteral("the window was not placed: its frame is %1")
-                                .arg(rectText(m_form->frameGeometry()))));
+    // On a real X server the window manager must frame and map the window first, the same wait
+    // as the display tests' for a window to appear (xsession.sh), which a loaded machine has
+    // taken more than 20 s to end; QTRY's 5 s ran out once at the first window of a loaded run.
+    // The message tells a window manager that has not framed or mapped the window yet from a
+    // window that has all it needs but was not placed.
+    QTRY_VERIFY2_WITH_TIMEOUT(m_form->isPlaced(), qPrintable(placementText(m_form)),
+                              windowManagerWait);
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
 }
