@@ -20,16 +20,18 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 # The system packages, in one place: what building and running the program needs, and what the
 # tests need on top (a real X server with a window manager, a Wayland compositor with Xwayland,
 # a screen reader with a speech server, the C library's locale sources for localedef, and tools to
-# drive and look at them). dpkg-dev gives the build Debian's hardening flags (dpkg-buildflags).
-run_packages=(cmake g++ make qt6-base-dev icoutils fonts-liberation2 qt6-translations-l10n dpkg-dev)
+# drive and look at them). Every build is on Ninja; dpkg-dev gives the release's build Debian's
+# hardening flags (dpkg-buildflags).
+run_packages=(cmake ninja-build g++ qt6-base-dev icoutils fonts-liberation2 qt6-translations-l10n
+    dpkg-dev)
 test_packages=(xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick
     hunspell hunspell-bg locales binutils-mingw-w64-x86-64
     dpkg-dev file desktop-file-utils appstream fonts-dejavu-core
     x11-xserver-utils qt6-gtk-platformtheme at-spi2-core dbus-daemon python3-pyatspi
     valgrind strace pkgconf weston xwayland qt6-wayland
     lintian groff-base man-db mandoc diffoscope-minimal git orca speech-dispatcher shellcheck)
-# The Windows packages: MinGW-w64, Debian's Qt source (dpkg-dev unpacks it), Ninja, wixl with
-# msitools and python3 for the MSI; their tests run the program under Wine.
+# The Windows packages: MinGW-w64, Debian's Qt source (dpkg-dev unpacks it), wixl with msitools
+# and python3 for the MSI; their tests run the program under Wine.
 windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev ninja-build zip unzip wixl msitools python3
     wine wine64 binutils-mingw-w64-x86-64 qt6-translations-l10n)
 bench_packages=(libxcb1-dev xvfb openbox x11-utils dbus-daemon valgrind perl linux-perf binutils)
@@ -38,7 +40,7 @@ bench_packages=(libxcb1-dev xvfb openbox x11-utils dbus-daemon valgrind perl lin
 # Firefox ESR and WebKitGTK (through its WebDriver), driven from node, the last two on an X server
 # of the tests' own, where xdotool presses WebKit's keys to enlarge the text; poppler's tools read
 # the pages it prints.
-web_packages=(cmake make emscripten binaryen node-acorn python3-fonttools woff2 brotli)
+web_packages=(cmake ninja-build emscripten binaryen node-acorn python3-fonttools woff2 brotli)
 web_test_packages=(chromium firefox-esr webkit2gtk-driver xvfb xauth xdotool poppler-utils)
 # The release: git for the source tarball, dpkg-dev for the Debian package's flags and
 # dependencies, file for CPack's search of the executables whose libraries it depends on.
@@ -79,6 +81,17 @@ install_missing() {
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
+
+# Every build folder is on Ninja, and CMake keeps one generator for a folder: one that an older
+# ./build.sh made with Makefiles is made afresh, with a line that says so.
+for folder in build/release build/test build/sanitize build/web-program build/bench; do
+    generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$folder/CMakeCache.txt" 2>/dev/null) \
+        || true
+    if [ -n "$generator" ] && [ "$generator" != Ninja ]; then
+        echo "$folder was made with $generator: making it afresh with Ninja"
+        rm -rf --one-file-system "$folder"
+    fi
+done
 
 # Whether the tree is a git clone with nothing uncommitted, as a release needs.
 committed() {
@@ -123,7 +136,8 @@ build_windows() {
 case "${1:-}" in
 run)
     install_missing "${run_packages[@]}"
-    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        -DSTATUSCODES_RELEASE_FLAGS=ON
     cmake --build build/release -j "$jobs"
     exec build/release/desktop/statuscodes
     ;;
@@ -142,14 +156,16 @@ test)
     # Every test twice: on a normal build, and on one with AddressSanitizer and
     # UndefinedBehaviorSanitizer, where any memory error or undefined behaviour fails the run.
     failed=0
+    # The normal tree has the release's flags, which lintian checks in its Debian package.
     for variant in test sanitize; do
-        sanitize=OFF
-        [ "$variant" = sanitize ] && sanitize=ON
+        sanitize=OFF release_flags=ON
+        [ "$variant" = sanitize ] && sanitize=ON release_flags=OFF
         cross=()
         [ "$variant" = test ] && cross=(-DSTATUSCODES_WINDOWS_DIR="$PWD/build/windows"
             -DSTATUSCODES_WEB_DIR="$PWD/build/web")
-        cmake -S . -B "build/$variant" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-            -DSTATUSCODES_SANITIZE="$sanitize" "${cross[@]}"
+        cmake -S . -B "build/$variant" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DBUILD_TESTING=ON -DSTATUSCODES_SANITIZE="$sanitize" \
+            -DSTATUSCODES_RELEASE_FLAGS="$release_flags" "${cross[@]}"
         cmake --build "build/$variant" -j "$jobs"
         echo "== tests of the $variant build"
         ctest --test-dir "build/$variant" --output-on-failure -j "$jobs" || failed=1
@@ -225,7 +241,8 @@ release)
     install_missing "${run_packages[@]}" "${windows_packages[@]}" "${web_packages[@]}"
     # The umask of Debian's own package builds: CPack gives the package's members its modes.
     umask 022
-    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        -DSTATUSCODES_RELEASE_FLAGS=ON
     cmake --build build/release -j "$jobs"
     build_windows
     packaging/web/build.sh "$jobs" >/dev/null

@@ -9,8 +9,8 @@ root=$PWD
 runs=${1:-40}
 
 build=$root/build/bench
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DSTATUSCODES_BENCHMARKS=ON >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DSTATUSCODES_RELEASE_FLAGS=ON -DSTATUSCODES_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" \
     --target statuscodes baseline firstframe pickbench >/dev/null
 program=$build/desktop/statuscodes

@@ -59,8 +59,8 @@ brotli -q 11 -c "$floor/index.html" >"$floor/index.html.br"
 
 # The native program, Release, as bench/run.sh builds it.
 native=$root/build/bench
-cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DSTATUSCODES_BENCHMARKS=ON >/dev/null
+cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DSTATUSCODES_RELEASE_FLAGS=ON -DSTATUSCODES_BENCHMARKS=ON >/dev/null
 cmake --build "$native" -j 4 --target statuscodes firstframe >/dev/null
 
 cp tests/web/package.json tests/web/package-lock.json tests/web/harness.mjs bench/web.mjs \

@@ -1,8 +1,25 @@
+# The flags of what is shipped, in the trees that make it and check it (STATUSCODES_RELEASE_FLAGS):
+# the same bytes from every build of a commit, and Debian's hardening.
+
+# No folder of the build machine in the program: file names in debug information, assertions
+# and macros are written relative to the source folder, and to "build" for generated files.
+# The compiler takes the last of the maps that fit a name, so the build folder is named after
+# the source folder it may lie in.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+                        -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+endif()
+
+# MinGW's linker writes the time of linking into the executable's header unless told not to.
+if(MINGW)
+    add_link_options(LINKER:--no-insert-timestamp)
+endif()
+
 # On Debian the program is compiled and linked with the flags of Debian's own packages, every
 # hardening feature on: fortified libc calls, the stack protector, relocations made read-only
 # and bound at start. The build type still chooses optimisation and debug information, and the
-# build maps its folders itself (reproducible.cmake). Not under the sanitizers, which fortified
-# calls do not go with, nor for another system; for another architecture of Debian
+# build maps its folders itself (above). Not under the sanitizers, which fortified calls do not
+# go with, nor for another system; for another architecture of Debian
 # (packaging/deb/cross.cmake), that architecture's. A Debian package build, whose tools give
 # these flags themselves, turns them off here.
 option(STATUSCODES_DEBIAN_BUILD_FLAGS "Compile and link with dpkg-buildflags' hardening flags" ON)

@@ -1,5 +1,7 @@
 # Two builds of one commit give the same bytes, wherever and whenever they are made: every time
-# a tool stamps into what it makes is the commit's, and no folder of the build machine gets in.
+# a tool stamps into what it makes is the commit's (here, for every build, as the packages and
+# their scripts take it), and no folder of the build machine gets in (releaseflags.cmake, in
+# the trees that make what is shipped).
 
 # The commit's time, from git in a clone, or from the file that git archive fills in when it
 # makes a source tarball. A time given in the environment, as Debian's package builds give it,
@@ -44,20 +46,6 @@ endif()
 # For the scripts that pack the Windows and web builds and the release.
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/source-date-epoch
      CONTENT "${STATUSCODES_SOURCE_DATE_EPOCH}\n")
-
-# No folder of the build machine in the program: file names in debug information, assertions
-# and macros are written relative to the source folder, and to "build" for generated files.
-# The compiler takes the last of the maps that fit a name, so the build folder is named after
-# the source folder it may lie in.
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
-                        -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
-endif()
-
-# MinGW's linker writes the time of linking into the executable's header unless told not to.
-if(MINGW)
-    add_link_options(LINKER:--no-insert-timestamp)
-endif()
 
 # Directories made by an install are 0755 whatever the umask of the one who builds.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

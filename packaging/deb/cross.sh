@@ -12,7 +12,7 @@ arch=${1:?usage: $0 [--setup] ARCHITECTURE}
 
 # The machine's own cmake, compilers' driver, Qt tools and the packaging tools; the other
 # architecture's Qt, whose headers and libraries the program is built against.
-packages=(cmake make dpkg-dev file icoutils qt6-base-dev-tools "crossbuild-essential-$arch"
+packages=(cmake ninja-build dpkg-dev file icoutils qt6-base-dev-tools "crossbuild-essential-$arch"
     "qt6-base-dev:$arch")
 missing=()
 for package in "${packages[@]}"; do
@@ -29,7 +29,7 @@ fi
 
 build=build/cross-$arch
 umask 022
-cmake -S . -B "$build/release" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DCMAKE_TOOLCHAIN_FILE=packaging/deb/cross.cmake -DSTATUSCODES_DEB_ARCH="$arch"
+cmake -S . -B "$build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DSTATUSCODES_RELEASE_FLAGS=ON -DCMAKE_TOOLCHAIN_FILE=packaging/deb/cross.cmake -DSTATUSCODES_DEB_ARCH="$arch"
 cmake --build "$build/release" -j "$(nproc)"
 cpack --config "$build/release/CPackConfig.cmake" -G DEB -B "$build/packages"

@@ -12,10 +12,11 @@ build="$root/build/web-program"
 out="$root/build/web"
 
 # Debian's emscripten finds its JavaScript tools' modules (acorn) in Debian's node folder, and
-# runs on Debian's Python.
+# runs on Debian's Python, whose fontTools (python3-fonttools) cut the window's font.
 export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
 mkdir -p "$build"
-emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF \
+emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF \
+    -DSTATUSCODES_RELEASE_FLAGS=ON -DSTATUSCODES_PYTHON=/usr/bin/python3 \
     >"$build.configure.log" 2>&1 || { tail -n 40 "$build.configure.log" >&2; exit 1; }
 cmake --build "$build" -j "$jobs"
 

@@ -18,6 +18,7 @@ echo "$qt" >"$out/program/qt-prefix"
 cmake -S "$source_dir" -B "$out/program" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release \
+    -DSTATUSCODES_RELEASE_FLAGS=ON \
     -DCMAKE_PREFIX_PATH="$qt" \
     -DCMAKE_FIND_ROOT_PATH="$qt" \
     -DQT_HOST_PATH=/usr \

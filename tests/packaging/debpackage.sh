@@ -3,8 +3,8 @@
 # its desktop entry and AppStream metadata, unpacks it into a scratch root and starts the
 # installed program there on a real X server, sees its window and closes it.
 #   debpackage.sh BUILD-DIRECTORY VERSION [--lintian]
-# lintian checks the package of a normal build alone: the sanitizers' build leaves out the
-# hardening flags that lintian asks for.
+# lintian checks the package of a tree with the release's flags alone: the sanitizers' and the
+# fast loop's trees leave out the hardening flags that lintian asks for.
 set -euo pipefail
 build=$(realpath "$1")
 version=$2

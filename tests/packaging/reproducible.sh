@@ -38,8 +38,8 @@ build() {
     (
         cd "$clone"
         unset SOURCE_DATE_EPOCH
-        cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "${cross[@]}" \
-            >configure.log
+        cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+            -DSTATUSCODES_RELEASE_FLAGS=ON "${cross[@]}" >configure.log
         cmake --build build/release -j 4 >build.log
         cpack --config build/release/CPackConfig.cmake -G DEB -B build/packages >cpack.log 2>&1
         if [ -n "$qt" ]; then
