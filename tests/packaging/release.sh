@@ -49,9 +49,10 @@ check "every checksum holds (sha256sum -c)" bash -c "cd '$dist' && sha256sum --q
 # and fails where it was not.
 codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
 fresh_debian() {
-    local status=0
-    echo "== a fresh Debian $codename for $1, a chroot in $2 (as root; for an architecture the" \
-        "kernel does not run, through qemu-user, whose binfmt handler is registered if it is not)"
+    local status=0 through=""
+    [ "$1" = "$(dpkg --print-architecture)" ] || through="; where the kernel does not run its \
+programs, through qemu-user, whose binfmt handler is registered if it is not"
+    echo "== a fresh Debian $codename for $1, a chroot in $2 (as root$through)"
     tools/fresh-debian.sh --arch "$1" --dir "$2" "$codename" true >"$2.log" 2>&1 || status=$?
     [ "$status" -eq 0 ] || tail -n 30 "$2.log"
     check "a fresh Debian $codename for $1 is made" test "$status" -eq 0
