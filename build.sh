@@ -121,6 +121,25 @@ foreign_package() {
     cp "$root/root/statuscodes/build/cross-$1/packages/statuscodes_"*"_$1.deb" "$2/"
 }
 
+# build_web: the program for the browser, built with Debian's emscripten, and its site installed
+# into build/web/, a folder that any static web server serves as it is (web/CMakeLists.txt).
+# Debian's emscripten finds its JavaScript tools' modules (acorn) in Debian's node folder, and
+# runs on Debian's Python, whose fontTools (python3-fonttools) cut the window's font.
+build_web() {
+    local build=build/web-program
+    mkdir -p build
+    NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3 emcmake cmake -S . -B "$build" \
+        -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF -DSTATUSCODES_RELEASE_FLAGS=ON \
+        -DSTATUSCODES_PYTHON=/usr/bin/python3 >"$build.configure.log" 2>&1 \
+        || { tail -n 40 "$build.configure.log" >&2; return 1; }
+    NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3 cmake --build "$build" -j "$jobs"
+    rm -rf build/web.new
+    cmake --install "$build" --prefix build/web.new >/dev/null
+    rm -rf build/web
+    mv build/web.new build/web
+    echo "$PWD/build/web"
+}
+
 # chroots_allowed: whether this run may make the chroots of tools/fresh-debian.sh: as root, or
 # where sudo gives root without asking for a password (which a long test run cannot wait for).
 chroots_allowed() {
@@ -152,7 +171,7 @@ test)
     source_files >build/source-files-before
     # The Windows packages and the web build once; their tests run in the normal tree only.
     build_windows
-    packaging/web/build.sh "$jobs" >/dev/null
+    build_web >/dev/null
     # Every test twice: on a normal build, and on one with AddressSanitizer and
     # UndefinedBehaviorSanitizer, where any memory error or undefined behaviour fails the run.
     failed=0
@@ -222,7 +241,7 @@ windows)
     ;;
 web)
     install_missing "${web_packages[@]}"
-    packaging/web/build.sh "$jobs"
+    build_web
     ;;
 release)
     install_missing "${release_packages[@]}"
@@ -245,7 +264,7 @@ release)
         -DSTATUSCODES_RELEASE_FLAGS=ON
     cmake --build build/release -j "$jobs"
     build_windows
-    packaging/web/build.sh "$jobs" >/dev/null
+    build_web >/dev/null
     rm -rf build/foreign
     mkdir -p build/foreign
     for architecture in "${architectures[@]}"; do

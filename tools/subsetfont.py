@@ -8,6 +8,11 @@ letters, digits, punctuation), under a family name of its own.
 A cut-down font is a Modified Version under the SIL Open Font Licence, which reserves the name
 "Liberation" to the original: the family is renamed, the copyright and licence entries stay, and
 the licence goes beside it (StatuscodesSerif-LICENSE.txt, Debian's copyright file of the fonts).
+
+This is the first of two cuts. It is committed, so that the renamed font is fixed in its bytes
+whatever fonts-liberation2 a machine holds; the web build (web/CMakeLists.txt) cuts it again,
+each time, to the characters that the texts and the page hold, so that the page downloads only
+what it shows and a changed text brings its characters along.
 """
 import sys
 

@@ -13,7 +13,7 @@ import { join } from "node:path";
 import { brotliCompressSync, constants, gzipSync } from "node:zlib";
 import { launch, serve, waitForFirstFrame, webDir, windowSize } from "./harness.mjs";
 
-const worker = join(process.env.STATUSCODES_SOURCE_DIR ?? "../..", "packaging/web/worker.sh");
+const worker = join(process.env.STATUSCODES_SOURCE_DIR ?? "../..", "web/page/worker.sh");
 // A host name for the same server, reached over plain HTTP: not a secure origin, so no worker.
 const otherHost = "school.example";
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes DIR/service-worker.js: the worker of the page in DIR, naming every file of the folder with
 # its SHA-256 digest, so that a change of any one file makes a new worker for the browsers.
-#   packaging/web/worker.sh DIR VERSION
+#   web/page/worker.sh DIR VERSION
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
