@@ -50,36 +50,6 @@ release_packages=(git zip dpkg-dev file)
 release_architectures=(amd64 arm64)
 command -v npm >/dev/null 2>&1 || web_test_packages+=(npm)
 
-# update_package_lists [sudo]: apt-get update, waiting up to ten minutes for its lock while
-# another apt holds it (on a fresh machine the daily apt job does, soon after boot); unlike
-# install, update has no option to wait for the lock itself.
-update_package_lists() {
-    local errors _
-    for _ in $(seq 120); do
-        { errors=$("$@" env LC_ALL=C apt-get update 2>&1 1>&3); } 3>&1 && return 0
-        echo "$errors" >&2
-        grep -q '^E: Could not get lock' <<<"$errors" || return 1
-        echo "Waiting for another apt to finish" >&2
-        sleep 5
-    done
-    return 1
-}
-
-install_missing() {
-    local missing=() package
-    for package in "$@"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
-            || missing+=("$package")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    echo "Installing ${missing[*]}"
-    update_package_lists "${sudo[@]}"
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-        apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
-}
-
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # Every build folder is on Ninja, and CMake keeps one generator for a folder: one that an older
@@ -154,14 +124,14 @@ build_windows() {
 
 case "${1:-}" in
 run)
-    install_missing "${run_packages[@]}"
+    tools/install-missing.sh "${run_packages[@]}"
     cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
         -DSTATUSCODES_RELEASE_FLAGS=ON
     cmake --build build/release -j "$jobs"
     exec build/release/desktop/statuscodes
     ;;
 test)
-    install_missing "${run_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" \
+    tools/install-missing.sh "${run_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" \
         "${web_packages[@]}" "${web_test_packages[@]}"
     # A tree that is committed now must still be at the end, and then makes the release; so must
     # CI's clone, whatever it holds.
@@ -232,19 +202,19 @@ test)
     exit "$failed"
     ;;
 bench)
-    install_missing "${run_packages[@]}" "${bench_packages[@]}"
+    tools/install-missing.sh "${run_packages[@]}" "${bench_packages[@]}"
     exec bench/run.sh "${@:2}"
     ;;
 windows)
-    install_missing "${run_packages[@]}" "${windows_packages[@]}"
+    tools/install-missing.sh "${run_packages[@]}" "${windows_packages[@]}"
     build_windows
     ;;
 web)
-    install_missing "${web_packages[@]}"
+    tools/install-missing.sh "${web_packages[@]}"
     build_web
     ;;
 release)
-    install_missing "${release_packages[@]}"
+    tools/install-missing.sh "${release_packages[@]}"
     if ! committed; then
         git status --short >&2 || true
         echo "A release is made of a commit of a git clone: commit or remove the changes." >&2
@@ -257,7 +227,7 @@ release)
             || { echo "$0 release: no package for $architecture (${release_architectures[*]})" >&2
                 exit 2; }
     done
-    install_missing "${run_packages[@]}" "${windows_packages[@]}" "${web_packages[@]}"
+    tools/install-missing.sh "${run_packages[@]}" "${windows_packages[@]}" "${web_packages[@]}"
     # The umask of Debian's own package builds: CPack gives the package's members its modes.
     umask 022
     cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \

@@ -70,19 +70,7 @@ commit=$(git -C "$top" rev-parse HEAD)
 root=$(realpath -m -- "${dir:-${XDG_CACHE_HOME:-$HOME/.cache}/statuscodes-chroots/$release-$arch}")
 [ "$root" != / ] || usage
 
-# install_missing PACKAGE...: this machine's packages that making the chroot needs.
-install_missing() {
-    local missing=() package
-    for package in "$@"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
-            || missing+=("$package")
-    done
-    [ ${#missing[@]} -gt 0 ] || return 0
-    apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y \
-        --no-install-recommends "${missing[@]}"
-}
-install_missing debootstrap
+"$top/tools/install-missing.sh" debootstrap
 
 # run_programs: the chroot's programs run, where the kernel does not run them itself, through
 # qemu's binfmt handler, registered once for the machine; without the fix-binary flag the kernel
@@ -94,7 +82,7 @@ run_programs() {
     chroot "$root" /bin/true 2>/dev/null && return 0
     local handler=/proc/sys/fs/binfmt_misc/qemu-$qemu_arch interpreter
     echo "fresh-debian: registering qemu-user's binfmt handler for $arch (as root, for the machine)"
-    install_missing qemu-user-static binfmt-support
+    "$top/tools/install-missing.sh" qemu-user-static binfmt-support
     [ -e /proc/sys/fs/binfmt_misc/register ] \
         || mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
     [ -e "$handler" ] || update-binfmts --enable "qemu-$qemu_arch"

@@ -14,17 +14,8 @@ arch=${1:?usage: $0 [--setup] ARCHITECTURE}
 # architecture's Qt, whose headers and libraries the program is built against.
 packages=(cmake ninja-build dpkg-dev file icoutils qt6-base-dev-tools "crossbuild-essential-$arch"
     "qt6-base-dev:$arch")
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
-        || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    dpkg --add-architecture "$arch"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q \
-        --no-install-recommends "${missing[@]}" >/dev/null
-fi
+dpkg --add-architecture "$arch"
+tools/install-missing.sh "${packages[@]}" >/dev/null
 [ "$setup_only" = 0 ] || exit 0
 
 build=build/cross-$arch

@@ -29,16 +29,7 @@ has_uia_client() {
 }
 
 if [ "${1:-}" = --inside ]; then
-    missing=()
-    for package in "${chroot_packages[@]}"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
-            || missing+=("$package")
-    done
-    if [ ${#missing[@]} -gt 0 ]; then
-        apt-get -o DPkg::Lock::Timeout=600 update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -qq -y \
-            --no-install-recommends "${missing[@]}" >/dev/null
-    fi
+    "$here/../../tools/install-missing.sh" "${chroot_packages[@]}" >/dev/null
     # The namespace's own /tmp, which ends with it.
     package=$(mktemp --suffix=.zip)
     cat >"$package"
