@@ -8,7 +8,9 @@
 #              run runs through qemu-user-static, whose binfmt handler is registered where it is not
 #     --reuse  keep the chroot of an earlier run, with what it installed and cached, in place of
 #              a new one
-#     --dir    where the chroot is (default: ~/.cache/statuscodes-chroots/RELEASE-ARCH)
+#     --dir    where the chroot is (default: ~/.cache/statuscodes/chroots/RELEASE-ARCH, in
+#              STATUSCODES_CACHE where that is set, beside the cross builds' Qt and the release's
+#              cross chroot)
 #     --cpus   the number of cores the command may use (nproc, and so the builds' jobs, follow)
 # Packages come from this machine's own apt mirror. The command runs as root in namespaces of its
 # own: its /proc, /tmp, /dev/shm and mounts end with it, and so does every process it started.
@@ -67,7 +69,8 @@ top=$(git -C "$(dirname "${BASH_SOURCE[0]}")" rev-parse --show-toplevel)
 commit=$(git -C "$top" rev-parse HEAD)
 [ -z "$(git -C "$top" status --porcelain)" ] \
     || echo "fresh-debian: uncommitted changes are not cloned; the clone is of $commit" >&2
-root=$(realpath -m -- "${dir:-${XDG_CACHE_HOME:-$HOME/.cache}/statuscodes-chroots/$release-$arch}")
+cache=${STATUSCODES_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/statuscodes}
+root=$(realpath -m -- "${dir:-$cache/chroots/$release-$arch}")
 [ "$root" != / ] || usage
 
 "$top/tools/install-missing.sh" debootstrap
