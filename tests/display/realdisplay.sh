@@ -175,7 +175,8 @@ window=$(find_window --pid "$app" --name 'iucnredlist') || true
 # run out in a full test run. The wait is the same $window_wait seconds as for a window to
 # appear, on the clock rather than in rounds of xprop, which a loaded machine makes slower. Where
 # it runs out, the line says whether the window manager has taken the window at all (its frame's
-# extents, its client list) and how the window stands on the server.
+# extents, its client list), how the window stands on the server, and what openbox said.
+waited_from=$SECONDS
 managed_by=$((SECONDS + window_wait))
 until xprop -id "$window" WM_STATE | grep -q 'window state:' || [ "$SECONDS" -ge "$managed_by" ]; do
     sleep 0.1
@@ -183,9 +184,10 @@ done
 managed=$(xprop -id "$window" WM_STATE _NET_WM_STATE _NET_FRAME_EXTENTS | tr -s '\n\t' '  ')
 managed+="; $(xwininfo -id "$window" | sed -n 's/^ *Map State: *//p')"
 managed+="; $(xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$window")\b" \
-    && echo 'in' || echo 'not in') the client list"
+    && echo 'in' || echo 'not in') the client list; after $((SECONDS - waited_from)) s"
 check "the window manager keeps the window minimised ($managed)" \
     grep -q 'window state: Iconic' <<<"$managed"
+grep -q 'window state: Iconic' <<<"$managed" || show_log "$work/openbox.log"
 sleep 1 # time enough for any icon set late
 icons=$(icon_sizes)
 echo "window icons: ${icons:-none}"
