@@ -48,9 +48,6 @@ QString rectText(const QRect &rect)
         .arg(rect.y());
 }
 
-// How long the window manager may take to frame and map a new window, in milliseconds.
-constexpr int windowManagerWait = 60000;
-
 // What the window's placement still waits for: its exposure, its frame, its restoring.
 QString placementText(const QWidget *form)
 {
@@ -187,13 +184,9 @@ void TestWindow::init()
     m_form->show();
     // Placed with its frame, the window moves once more: each test starts after that, so that no
     // press meets the window on its way.
-    // On a real X server the window manager must frame and map the window first, the same wait
-    // as the display tests' for a window to appear (xsession.sh), which a loaded machine has
-    // taken more than 20 s to end; QTRY's 5 s ran out once at the first window of a loaded run.
     // The message tells a window manager that has not framed or mapped the window yet from a
     // window that has all it needs but was not placed.
-    QTRY_VERIFY2_WITH_TIMEOUT(m_form->isPlaced(), qPrintable(placementText(m_form)),
-                              windowManagerWait);
+    QTRY_VERIFY2(m_form->isPlaced(), qPrintable(placementText(m_form)));
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
 }
