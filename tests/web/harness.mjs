@@ -188,9 +188,12 @@ export async function launch(extraArgs = []) {
                               protocolTimeout: 60000 });
 }
 
-// An X server of the caller's own: its display, and a function that ends it.
+// An X server of the caller's own: its display, and a function that ends it. An X server starts
+// afresh whenever its last client leaves, and turns away a client that comes meanwhile; with
+// -noreset it stays as it is, so that a browser started just as the one before it on the same
+// server has ended (as WebKit's next page is) is taken.
 async function startX() {
-    const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+    const xvfb = spawn("Xvfb", ["-displayfd", "3", "-noreset", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                        { stdio: ["ignore", "ignore", "ignore", "pipe"] });
     try {
         const display = await new Promise((resolve, reject) => {
@@ -266,13 +269,21 @@ export async function launchWebKit({ textOnlyZoom = false } = {}) {
     const x = await startX();
     const port = await freePort();
     const driver = spawn("WebKitWebDriver", ["--host=127.0.0.1", `--port=${port}`],
-                         { env: { ...process.env, DISPLAY: x.display }, stdio: "ignore" });
+                         { env: { ...process.env, DISPLAY: x.display }, stdio: ["ignore", "ignore", "pipe"] });
+    // The last of what the driver and its browsers said, for a call that has no answer: the driver
+    // never answers a new session whose browser ended before it was reached.
+    let said = "";
+    driver.stderr.setEncoding("utf8").on("data", (text) => { said = (said + text).slice(-2000); });
     const base = `http://127.0.0.1:${port}`;
     const call = async (method, path, body) => {
         const response = await fetch(base + path, {
             method, headers: { "Content-Type": "application/json" },
             body: body === undefined ? undefined : JSON.stringify(body),
-            signal: AbortSignal.timeout(60000) });
+            signal: AbortSignal.timeout(60000) }).catch((error) => {
+            throw error.name === "TimeoutError"
+                ? new Error(`WebKitWebDriver, ${method} ${path}: no answer within 60 s; the driver said: ${said.trim() || "nothing"}`)
+                : error;
+        });
         const { value } = await response.json();
         if (!response.ok)
             throw new Error(`WebKitWebDriver, ${method} ${path}: ${value.error}: ${value.message}`);
