@@ -344,17 +344,25 @@ export async function launchWebKit({ textOnlyZoom = false } = {}) {
                 },
                 reload: () => session("POST", "/refresh", {}),
                 title: () => session("GET", "/title"),
-                // The window's size, for the view inside it to be as asked.
+                // The window's size, for the view inside it to be as asked. The driver answers a
+                // new window size before the page's view has taken it, so each step waits until
+                // the view has changed in each direction that the window did.
                 async setViewport({ width, height }) {
-                    for (let step = 0; step < 3; ++step) {
-                        const inner = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
-                        if (inner[0] === width && inner[1] === height)
-                            return;
+                    let inner = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
+                    for (let step = 0; inner[0] !== width || inner[1] !== height; ++step) {
+                        if (step === 3)
+                            throw new Error(`WebKit's view is ${inner[0]} by ${inner[1]}, not ${width} by ${height}`);
                         const rect = await session("GET", "/window/rect");
                         await session("POST", "/window/rect", { width: rect.width + width - inner[0],
                                                                 height: rect.height + height - inner[1] });
+                        const resized = await page.waitForFunction((before, asked) => {
+                            const now = [window.innerWidth, window.innerHeight];
+                            return now.every((size, i) => size !== before[i] || asked[i] === before[i]) && now;
+                        }, { timeout: 10000, polling: 50 }, inner, [width, height]).catch(() => {
+                            throw new Error(`WebKit's view stayed ${inner[0]} by ${inner[1]} for 10 s after its window was resized for ${width} by ${height}`);
+                        });
+                        inner = await resized.jsonValue();
                     }
-                    throw new Error(`WebKit's view is not ${width} by ${height}`);
                 },
                 async screenshot({ clip } = {}) {
                     if (clip)
