@@ -52,6 +52,29 @@
     document.addEventListener("pointerdown", function () {
         document.documentElement.classList.remove("keyboard");
     }, true);
+    // The window flows into one column where the view's whole width, its scroll bar included,
+    // leaves it and its margin no room: the width that a media query takes, against the room in
+    // the page's text size as it is now, measured on #room, which a reader's "Zoom text only"
+    // in WebKit widens too (that engine takes a media query's ems in the text size the page
+    // loaded with). The width beside the scroll bar would not do: the one column's page, taller
+    // than the view, shows a scroll bar where the window's page shows none, and either would
+    // keep itself.
+    const room = document.createElement("div");
+    room.id = "room";
+    room.setAttribute("aria-hidden", "true");
+    document.documentElement.append(room);
+    let narrow = null;
+    function follow() {
+        document.documentElement.classList.toggle("one-column", narrow.matches);
+    }
+    new ResizeObserver(function () {
+        const width = room.getBoundingClientRect().width;
+        if (narrow)
+            narrow.removeEventListener("change", follow);
+        narrow = matchMedia("(width < " + width + "px)");
+        narrow.addEventListener("change", follow);
+        follow();
+    }).observe(room);
     // A site's security policy that does not allow WebAssembly makes its compile fail with the
     // same error as a damaged file; Chromium and Firefox tell it apart by a violation of the
     // policy's script-src, as an eval, reported before or after the compile's failure. The page
