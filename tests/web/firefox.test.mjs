@@ -5,8 +5,8 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import { join } from "node:path";
-import { background, hex, labelColour, launchFirefox, noticeShown, openProgram, printed, serve,
-         viewFaults, viewLayout, views, withoutOfflineCopy } from "./harness.mjs";
+import { background, hex, labelColour, launchFirefox, noticeShown, openProgram, printed,
+         scrollForAMoment, serve, viewFaults, viewLayout, views, withoutOfflineCopy } from "./harness.mjs";
 
 let server, browser;
 
@@ -30,6 +30,8 @@ for (const view of views) {
             beforePage: withoutOfflineCopy });
         try {
             await noticeShown(viewed);
+            if (view.scrolledOnce)
+                await scrollForAMoment(viewed);
             assert.deepEqual(viewFaults(await viewLayout(viewed), view), []);
             await (await viewed.$("#Option1_3")).click();
             assert.equal(await viewed.$eval("#Text1_0", (box) => box.value),

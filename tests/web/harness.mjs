@@ -580,21 +580,40 @@ export async function copiedText(page, origin, box) {
 
 // The views a pupil or teacher has, each as the page's viewport: the browser's width and height
 // in CSS pixels, its device pixels to the CSS pixel, whether it is a touch screen, and whether
-// the window fits it as designed (at least its 461 pixels and a margin on each side, beside the
-// page's scroll bar where it has one) or flows into one column. The narrowest view of the
+// the window fits it as designed (at least its 461 pixels and a margin on each side, the page's
+// scroll bar included) or flows into one column. The narrowest view of the
 // designed window is tall enough for the window and a notice of three lines below it, which
 // Firefox's wider sans-serif takes there: a shorter view scrolls, and Firefox's scroll bar then
-// leaves the window too little room beside it.
+// leaves the window too little margin beside it. Where the page has been taller than the view for a
+// moment (scrolledOnce), as a long word or notice there can make it while the page loads, the
+// view still decides alone: at the narrowest view of the window, Firefox's scroll bar came
+// then, the one column followed, and its page, taller than the view, kept both.
 export const views = [
     { name: "a phone held upright", width: 360, height: 740, deviceScaleFactor: 2, touch: true, designed: false },
     { name: "zoom 400 % on a 1280 by 1024 screen", width: 320, height: 256, deviceScaleFactor: 4, touch: false, designed: false },
     { name: "zoom 300 % on a 1280 by 1024 screen", width: 426, height: 341, deviceScaleFactor: 3, touch: false, designed: false },
     { name: "the narrowest view of the designed window", width: 477, height: 480, deviceScaleFactor: 1, touch: false, designed: true },
+    { name: "the narrowest view of the designed window, once the page has scrolled for a moment", width: 477, height: 480, deviceScaleFactor: 1, touch: false, designed: true, scrolledOnce: true },
     { name: "a tablet held upright", width: 768, height: 1024, deviceScaleFactor: 2, touch: true, designed: true },
     { name: "a tablet held sideways", width: 1024, height: 768, deviceScaleFactor: 2, touch: true, designed: true },
     { name: "zoom 250 % on a 1280 by 800 screen", width: 512, height: 320, deviceScaleFactor: 2.5, touch: false, designed: true },
     { name: "a desktop", width: 1280, height: 800, deviceScaleFactor: 1, touch: false, designed: true },
 ];
+
+// The page taller than the view for a frame, as a word or notice that wraps to more lines can
+// make it, and as it was again, drawn once more.
+export async function scrollForAMoment(page) {
+    await page.evaluate(() => new Promise((resolve) => {
+        const tall = document.createElement("div");
+        tall.style.height = "200vh";
+        document.body.append(tall);
+        const frame = (then) => requestAnimationFrame(() => requestAnimationFrame(then));
+        frame(() => {
+            tall.remove();
+            frame(resolve);
+        });
+    }));
+}
 
 // The page as it opens with one of the offline copy's notices: in a browser that keeps no copy,
 // as a page over plain HTTP from another host is, the page says so in its strip. For the

@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { background, controls, findWindow, hex, labelColour, launch, noticeShown, openProgram,
-         printed, screenshot, serve, viewFaults, viewLayout, views, windowSize,
+         printed, screenshot, scrollForAMoment, serve, viewFaults, viewLayout, views, windowSize,
          withoutOfflineCopy } from "./harness.mjs";
 
 let server, browser, page;
@@ -149,6 +149,8 @@ for (const view of views) {
             hasTouch: view.touch, isMobile: view.touch, beforePage: withoutOfflineCopy });
         try {
             await noticeShown(viewed);
+            if (view.scrolledOnce)
+                await scrollForAMoment(viewed);
             assert.deepEqual(viewFaults(await viewLayout(viewed), view), []);
             const en = await viewed.$("#Option1_3");
             await (view.touch ? en.tap() : en.click());
